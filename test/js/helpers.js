@@ -1,0 +1,63 @@
+'use strict';
+
+// Shared by the suites: the module as built, the simulation's control addon, and the check
+// that a call gave back everything it obtained.
+const assert = require('node:assert/strict');
+const path = require('node:path');
+
+const buildDir = path.join(__dirname, '..', '..', 'build', 'Release');
+const sim = require(path.join(buildDir, 'winsim_control.node'));
+
+function loadModule(name = 'quillfen') {
+  return require(path.join(buildDir, `${name}.node`));
+}
+
+// What a call must give back: objects, COM texts, and the JavaScript thread's COM state.
+function resources() {
+  return {
+    objects: sim.liveObjects(),
+    allocations: sim.liveAllocations(),
+    comDepth: sim.comInitDepth(),
+    apartment: sim.comApartment(),
+    withoutCom: sim.useWithoutComCount(),
+    unbalanced: sim.unbalancedUninitCount(),
+  };
+}
+
+function assertNothingLeaked(before) {
+  assert.deepEqual(resources(), before);
+}
+
+const HEADPHONES = '{0.0.0.00000000}.{headphones}';
+
+module.exports = { sim, loadModule, resources, assertNothingLeaked, buildDir, HEADPHONES };
+
+const VK = { up: 0xaf, down: 0xae, mute: 0xad };
+const DEBOUNCE_NS = 10_000_000;
+
+// Runs body with a started listener on the manual clock, then stops it and waits for its
+// end. body gets press(vk, afterNs): moves the clock on by afterNs, presses the key and waits
+// until the listener has taken the message, so that nothing depends on the machine's speed.
+// Resolves to the events the callback received, all of them, since the listener delivers
+// every queued event before its promise resolves.
+async function listen(addon, body = () => {}) {
+  sim.useManualClock(0);
+  const events = [];
+  const ended = addon.startVolumeKeyListen((value) => events.push(value));
+  const thread = sim.hotKeyHolder(VK.up);
+  assert.notEqual(thread, 0, 'the listener holds the volume keys');
+  const press = (vk, afterNs = DEBOUNCE_NS) => {
+    sim.advanceClock(afterNs);
+    assert.equal(sim.pressKey(vk), true);
+    assert.equal(sim.waitIdle(thread), true);
+  };
+  try {
+    await body({ press, thread, events });
+  } finally {
+    addon.stopVolumeKeyListen();
+  }
+  assert.equal(await ended, true);
+  return events;
+}
+
+Object.assign(module.exports, { VK, DEBOUNCE_NS, listen });
