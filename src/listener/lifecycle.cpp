@@ -44,9 +44,18 @@ Napi::Value StartVolumeKeyListen(const Napi::CallbackInfo& info) {
 
   auto owned = std::make_unique<ListenerContext>(env);
   const Napi::Value callback = info[0];
-  owned->tsfn = Napi::ThreadSafeFunction::New(env, callback.As<Napi::Function>(), "TSFN", 0, 1,
-                                              owned.get(), FinalizerCallback,
-                                              static_cast<void*>(nullptr));
+  try {
+    owned->tsfn = Napi::ThreadSafeFunction::New(env, callback.As<Napi::Function>(), "TSFN", 0, 1,
+                                                owned.get(), FinalizerCallback,
+                                                static_cast<void*>(nullptr));
+  } catch (const Napi::Error&) {
+    // The promise is never handed out, but it holds a handle until it is settled.
+    try {
+      owned->deferred.Resolve(env.Undefined());
+    } catch (const Napi::Error&) {
+    }
+    throw;
+  }
   // From here on the thread-safe function's finaliser frees the record.
   ListenerContext* context = owned.release();
 
