@@ -3,12 +3,21 @@
 #include "endpoint/ids.h"
 #include "endpoint/policy_config.h"
 
+#include <mutex>
+
 IMMDeviceEnumerator* deviceEnumerator = nullptr;
 
 HRESULT CreateDeviceEnumerator() {
+  // Each environment (the main thread, every worker) lists devices on its own thread.
+  static std::mutex creation;
+  std::lock_guard<std::mutex> hold(creation);
   if (deviceEnumerator != nullptr) return S_OK;
-  return CoCreateInstance(kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL, kIidMMDeviceEnumerator,
-                          reinterpret_cast<void**>(&deviceEnumerator));
+  IMMDeviceEnumerator* created = nullptr;
+  const HRESULT result = CoCreateInstance(kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                                          kIidMMDeviceEnumerator,
+                                          reinterpret_cast<void**>(&created));
+  deviceEnumerator = created;
+  return result;
 }
 
 LPWSTR GetDefaultDeviceId() {

@@ -11,7 +11,8 @@
 
 // The record of one started listener. Freed by FinalizerCallback once its thread has ended.
 struct ListenerContext {
-  explicit ListenerContext(Napi::Env env) : deferred(Napi::Promise::Deferred::New(env)) {}
+  explicit ListenerContext(Napi::Env env)
+      : deferred(Napi::Promise::Deferred::New(env)), owner(env) {}
 
   Napi::Promise::Deferred deferred;
   std::thread listenerThread;
@@ -27,6 +28,8 @@ struct ListenerContext {
   std::atomic<bool> loopEnded{false};
   // Set by a stop, on the JavaScript thread.
   bool stopRequested = false;
+  // The environment that started it: only its JavaScript thread stops, replaces or joins it.
+  napi_env owner;
 };
 
 void ThreadEntry(ListenerContext* context);

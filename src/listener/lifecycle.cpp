@@ -2,11 +2,14 @@
 #include "listener/listener.h"
 
 #include <memory>
-#include <system_error>
+#include <mutex>
+#include <exception>
 
 namespace {
 
-// Touched on the JavaScript thread only.
+// The one listener of the process (the volume keys are the process's). Each environment
+// (the main thread, every worker) calls in on its own JavaScript thread, hence the lock.
+std::mutex listenerLock;
 ListenerContext* currentListener = nullptr;
 
 // Waits for the thread to end, telling it to leave its loop first if it still waits there.
@@ -25,7 +28,10 @@ void FinalizerCallback(Napi::Env env, void* /*data*/, ListenerContext* context) 
   } catch (const Napi::Error&) {
     // No JavaScript caller is left to tell; the record is freed all the same.
   }
-  if (currentListener == context) currentListener = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(listenerLock);
+    if (currentListener == context) currentListener = nullptr;
+  }
   delete context;
 }
 
@@ -33,14 +39,21 @@ void FinalizerCallback(Napi::Env env, void* /*data*/, ListenerContext* context) 
 
 Napi::Value StartVolumeKeyListen(const Napi::CallbackInfo& info) {
   const Napi::Env env = info.Env();
-  if (currentListener != nullptr) {
-    if (!currentListener->stopRequested) {
-      throw Napi::Error::New(env, "The volume key listener is already running");
+  ListenerContext* ending = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(listenerLock);
+    if (currentListener != nullptr) {
+      const bool running = !currentListener->stopRequested && !currentListener->loopEnded.load();
+      if (running || currentListener->owner != env) {
+        throw Napi::Error::New(env, "The volume key listener is already running");
+      }
+      ending = currentListener;
+      currentListener = nullptr;
     }
-    // A stopped listener holds its keys until its thread has ended.
-    EndListenerThread(currentListener);
-    currentListener = nullptr;
   }
+  // A stopped listener holds its keys until its thread has ended. Its finaliser runs on this
+  // same thread, so nothing else joins the thread meanwhile.
+  if (ending != nullptr) EndListenerThread(ending);
 
   auto owned = std::make_unique<ListenerContext>(env);
   const Napi::Value callback = info[0];
@@ -61,7 +74,7 @@ Napi::Value StartVolumeKeyListen(const Napi::CallbackInfo& info) {
 
   try {
     context->listenerThread = std::thread(ThreadEntry, context);
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {
     context->tsfn.Release();
     throw Napi::Error::New(env, "The volume key listener thread could not be started");
   }
@@ -73,12 +86,16 @@ Napi::Value StartVolumeKeyListen(const Napi::CallbackInfo& info) {
     throw Napi::Error::New(env, failure);
   }
 
-  currentListener = context;
+  {
+    std::lock_guard<std::mutex> hold(listenerLock);
+    currentListener = context;
+  }
   return context->deferred.Promise();
 }
 
 Napi::Value StopVolumeKeyListen(const Napi::CallbackInfo& info) {
-  if (currentListener != nullptr) {
+  std::lock_guard<std::mutex> hold(listenerLock);
+  if (currentListener != nullptr && currentListener->owner == info.Env()) {
     currentListener->stopRequested = true;
     PostThreadMessageA(currentListener->threadId, WM_QUIT, 0, 0);
   }

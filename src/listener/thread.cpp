@@ -77,10 +77,13 @@ std::optional<int32_t> HandleHotKey(WPARAM id) {
   }
 }
 
-// The host would only warn about an exception left pending by a thread-safe call, so it is
-// raised as an uncaught exception, as any other asynchronous callback's would be.
-void RaiseUncaught(Napi::Env env, const Napi::Error& error) noexcept {
-  napi_fatal_exception(env, error.Value());
+// A Node-API failure around the call (not the callback's own exception) is reported the same
+// way; when even that cannot be done, the environment is going away and nobody is left.
+void RaiseUncaught(Napi::Env env, const Napi::Error& error) {
+  try {
+    napi_fatal_exception(env, error.Value());
+  } catch (const Napi::Error&) {
+  }
 }
 
 void QueueEvent(Napi::ThreadSafeFunction& tsfn, int32_t value) {
@@ -129,5 +132,18 @@ void ThreadEntry(ListenerContext* context) {
 }
 
 void DeliverVolumeEvent(Napi::Env env, Napi::Function callback, int32_t value) {
-  callback.Call({Napi::Number::New(env, value)});
+  const napi_value argument = Napi::Number::New(env, value);
+  napi_value result;
+  if (napi_call_function(env, env.Undefined(), callback, 1, &argument, &result) == napi_ok) return;
+  // The callback threw, or the environment is going away (a worker terminated while the
+  // callback ran). The exception is taken as it is, not through Napi::Error: that wraps a
+  // thrown non-object by running JavaScript, and ends the process when none can run.
+  bool pending = false;
+  napi_value exception;
+  if (napi_is_exception_pending(env, &pending) == napi_ok && pending &&
+      napi_get_and_clear_last_exception(env, &exception) == napi_ok) {
+    // Raised as an uncaught exception, as any other asynchronous callback's would be: the
+    // host itself would only warn about one left pending by a thread-safe call.
+    napi_fatal_exception(env, exception);
+  }
 }

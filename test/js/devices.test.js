@@ -59,6 +59,12 @@ test('the default is found by the console role and the exact id', () => {
   assert.equal(addon.getDevices()[2].isDefault, true);
 });
 
+test('a device without an id is not marked when there is no default either', () => {
+  sim.setDefault('console', '');
+  sim.failCall('IMMDevice::GetId', 1, 0x8007000e);
+  assert.deepEqual(addon.getDevices()[0], { id: '', name: 'Speakers' });
+});
+
 test('no device gives an empty array', () => {
   sim.clearDevices();
   assert.deepEqual(addon.getDevices(), []);

@@ -20,12 +20,17 @@ test('a running listener keeps the process alive and a stopped one lets it end',
   assert.equal(code, 0);
 });
 
+const runFixture = (name) =>
+  JSON.parse(execFileSync(process.execPath, [fixture(name)], { encoding: 'utf8' }));
+
 test('a throwing callback becomes an uncaught exception and the listener goes on', () => {
-  const output = execFileSync(process.execPath, [fixture('throwing-callback.js')],
-    { encoding: 'utf8' });
-  assert.deepEqual(JSON.parse(output), {
-    events: [51, 52], caught: ['callback failed'], value: true, leftKeys: 0,
+  assert.deepEqual(runFixture('throwing-callback.js'), {
+    events: [51, 52, 53, 54], caught: ['callback failed', 42, null], value: true, leftKeys: 0,
   });
+});
+
+test('a Node-API failure while delivering an event is reported and the listener goes on', () => {
+  assert.deepEqual(runFixture('event-failure.js'), { events: [52], caught: 1, value: true });
 });
 
 test('tearing down an environment with a running listener ends its thread', async () => {
@@ -38,4 +43,31 @@ test('tearing down an environment with a running listener ends its thread', asyn
   await worker.terminate();
   assert.equal(sim.threadAlive(thread), false);
   assert.equal(sim.hotKeyHolder(VK.up), 0);
+});
+
+test('terminating a worker while its callback runs leaves the process and no thread', async () => {
+  sim.reset();
+  const worker = new Worker(fixture('worker-busy-callback.js'));
+  const thread = await new Promise((resolve) => worker.once('message', resolve));
+  const inCallback = new Promise((resolve) => worker.once('message', resolve));
+  sim.advanceClock(10_000_000);
+  assert.equal(sim.pressKey(VK.up), true);
+  assert.equal(await inCallback, 'in callback');
+  await worker.terminate();
+  assert.equal(sim.threadAlive(thread), false);
+  assert.equal(sim.hotKeyHolder(VK.up), 0);
+  sim.useRealClock();
+});
+
+test('another environment can neither stop nor replace the running listener', async () => {
+  const addon = require('./helpers').loadModule();
+  const ended = addon.startVolumeKeyListen(() => {});
+  const thread = sim.hotKeyHolder(VK.up);
+  const worker = new Worker(fixture('worker-other-env.js'));
+  const message = await new Promise((resolve) => worker.once('message', resolve));
+  await worker.terminate();
+  assert.match(message, /already running/);
+  assert.equal(sim.hotKeyHolder(VK.up), thread);
+  addon.stopVolumeKeyListen();
+  assert.equal(await ended, true);
 });

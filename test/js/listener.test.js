@@ -270,3 +270,16 @@ test('a listener gives back every object and COM initialisation of its thread', 
   assert.equal(sim.comInitDepth(thread), 0);
   assertNothingLeaked(before);
 });
+
+test('a failing GetMessageA ends the listener instead of the process', async () => {
+  const ended = addon.startVolumeKeyListen(() => {});
+  const thread = sim.hotKeyHolder(VK.up);
+  sim.failCall('GetMessageA', 1, -1);
+  // The thread may already wait in GetMessageA: a message wakes it for the failing call.
+  sim.postThreadMessage(thread, WM_USER, 0, 0);
+  assert.equal(await ended, true);
+  assert.equal(sim.threadAlive(thread), false);
+  // Nothing is left current: the next start works.
+  const events = await listen(addon, ({ press }) => press(VK.mute));
+  assert.deepEqual(events, [-1]);
+});

@@ -52,6 +52,27 @@ test('getDevices gives everything back when a Node-API call fails', () => {
   }
 });
 
+test('a failed argument read throws before anything changes', () => {
+  const cases = [
+    ['napi_typeof', () => addon.setVolume(50)],
+    ['napi_get_value_int32', () => addon.setVolume(50)],
+    ['napi_get_value_int32', () => addon.setVolumeStep(5)],
+    ['napi_get_value_bool', () => addon.setMute(true)],
+    ['napi_get_value_string_utf8', () => addon.setDefaultDevice(sim.speakersId)],
+  ];
+  for (const [call, run] of cases) {
+    const before = resources();
+    const device = sim.getDevice(sim.speakersId);
+    const comCalls = sim.callCount('CoInitialize') + sim.callCount('CoInitializeEx');
+    sim.napiFail(call, 1);
+    assert.throws(run, Error, call);
+    sim.napiClearFaults();
+    assert.deepEqual(sim.getDevice(sim.speakersId), device, call);
+    assert.equal(sim.callCount('CoInitialize') + sim.callCount('CoInitializeEx'), comCalls, call);
+    assertNothingLeaked(before);
+  }
+});
+
 test('a failed start leaves nothing current or running', async () => {
   for (const call of ['napi_create_promise', 'napi_create_threadsafe_function']) {
     const threads = sim.liveThreads();
