@@ -28,7 +28,7 @@ rm -rf "$OUT" && mkdir -p "$OUT"
 
 log "DLL image (Linux node, objdump)"
 image_rc=0
-node --test --test-reporter=spec --test-reporter-destination=stdout \
+node --test --test-reporter=tap --test-reporter-destination=stdout \
   --test-reporter=tap --test-reporter-destination="$OUT/image.tap" \
   test/windows/dll-image.test.js || image_rc=$?
 
@@ -48,7 +48,7 @@ pids=()
 for f in "${files[@]}"; do
   name=$(basename "$f" .js)
   timeout -k 10 600 wine "$NODE_EXE" \
-    --test-reporter=spec --test-reporter-destination="$OUT/$name.txt" \
+    --test-reporter=tap --test-reporter-destination="$OUT/$name.txt" \
     --test-reporter=tap --test-reporter-destination="$OUT/$name.tap" \
     "$f" </dev/null >"$OUT/$name.log" 2>&1 &
   pids+=($!)

@@ -1,9 +1,9 @@
 #include "listener/context.h"
 #include "listener/listener.h"
 
+#include <exception>
 #include <memory>
 #include <mutex>
-#include <exception>
 
 namespace {
 
