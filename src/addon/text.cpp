@@ -39,18 +39,7 @@ char32_t DecodeUtf8(const std::string& bytes, size_t& i) {
   return code;
 }
 
-}  // namespace
-
-Napi::String ToJsString(Napi::Env env, LPCWSTR text) {
-  if (text == nullptr || text[0] == 0) return Napi::String::New(env, "", 0);
-  return Napi::String::New(env, reinterpret_cast<const char16_t*>(text), UnitCount(text));
-}
-
-WideString WideFromPtr(LPCWSTR text) {
-  if (text == nullptr) return WideString();
-  return WideString(text, UnitCount(text));
-}
-
+// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
 WideString Utf8ToWide(const std::string& utf8) {
   WideString wide;
   wide.reserve(utf8.size());
@@ -65,6 +54,18 @@ WideString Utf8ToWide(const std::string& utf8) {
     }
   }
   return wide;
+}
+
+}  // namespace
+
+Napi::String ToJsString(Napi::Env env, LPCWSTR text) {
+  if (text == nullptr || text[0] == 0) return Napi::String::New(env, "", 0);
+  return Napi::String::New(env, reinterpret_cast<const char16_t*>(text), UnitCount(text));
+}
+
+WideString WideFromPtr(LPCWSTR text) {
+  if (text == nullptr) return WideString();
+  return WideString(text, UnitCount(text));
 }
 
 WideString ArgToWide(const Napi::CallbackInfo& info, int32_t index) {

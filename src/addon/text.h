@@ -16,5 +16,3 @@ Napi::String ToJsString(Napi::Env env, LPCWSTR text);
 WideString WideFromPtr(LPCWSTR text);
 // The string argument at index as UTF-16; throws Napi::Error when it is missing or no string.
 WideString ArgToWide(const Napi::CallbackInfo& info, int32_t index);
-// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
-WideString Utf8ToWide(const std::string& utf8);
