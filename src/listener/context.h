@@ -26,7 +26,7 @@ struct ListenerContext {
   std::promise<const char*> started;
   // Set by the thread when it leaves its message loop; no quit message is needed after that.
   std::atomic<bool> loopEnded{false};
-  // Set by a stop, on the JavaScript thread.
+  // Set by a stop of the owning environment, under the listener lock.
   bool stopRequested = false;
   // The environment that started it: only its JavaScript thread stops, replaces or joins it.
   napi_env owner;

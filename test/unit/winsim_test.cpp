@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <winsim/sim.h>
 
+// The caller's view of the policy-config interface, as the module declares it.
+#include "endpoint/policy_config.h"
+
 #include <cmath>
 #include <functional>
 #include <future>
@@ -15,22 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-// The caller's view of the policy-config interface: SetDefaultEndpoint in the tenth slot
-// after IUnknown's. Outside the anonymous namespace on purpose: with internal linkage and no
-// implementation in sight, GCC turns calls through it into pure-virtual calls.
-struct WinsimTestPolicyConfig : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE Unused1() = 0;
-  virtual HRESULT STDMETHODCALLTYPE Unused2() = 0;
-  virtual HRESULT STDMETHODCALLTYPE Unused3() = 0;
-  virtual HRESULT STDMETHODCALLTYPE Unused4() = 0;
-  virtual HRESULT STDMETHODCALLTYPE Unused5() = 0;
-  virtual HRESULT STDMETHODCALLTYPE Unused6() = 0;
-  virtual HRESULT STDMETHODCALLTYPE Unused7() = 0;
-  virtual HRESULT STDMETHODCALLTYPE Unused8() = 0;
-  virtual HRESULT STDMETHODCALLTYPE Unused9() = 0;
-  virtual HRESULT STDMETHODCALLTYPE SetDefaultEndpoint(LPCWSTR id, ERole role) = 0;
-};
 
 namespace {
 
@@ -409,7 +396,7 @@ TEST_F(WinsimFaults, CreationFaultsByClassAndBoolFunctionsReturnTheValue) {
   winsim::FailCall("CoCreateInstance:PolicyConfig", 1, E_OUTOFMEMORY);
   Ref<IMMDeviceEnumerator> enumerator;
   NewEnumerator(enumerator);  // another class: untouched
-  Ref<WinsimTestPolicyConfig> policy;
+  Ref<IPolicyConfig> policy;
   EXPECT_EQ(CoCreateInstance(kClsidPolicyConfig, nullptr, CLSCTX_ALL, kIidPolicyConfig,
                              policy.OutVoid()),
             E_OUTOFMEMORY);
@@ -643,7 +630,7 @@ TEST_F(WinsimPolicyConfig, SwitchesOneRoleToAnActiveRenderDevice) {
   winsim::AddDevice(MakeDevice(u"off", eRender, DEVICE_STATE_DISABLED));
   winsim::AddDevice(MakeDevice(u"mic", eCapture));
   ComScope com;
-  Ref<WinsimTestPolicyConfig> policy;
+  Ref<IPolicyConfig> policy;
   ASSERT_EQ(CoCreateInstance(kClsidPolicyConfig, nullptr, CLSCTX_ALL, kIidPolicyConfig,
                              policy.OutVoid()),
             S_OK);
