@@ -1,46 +1,20 @@
 #include "addon/addon.h"
 #include "addon/text.h"
-#include "endpoint/com.h"
 #include "endpoint/endpoint.h"
-
-namespace {
-
-// PKEY_Device_FriendlyName.
-const PROPERTYKEY kFriendlyNameKey = {
-    {0xA45C254E, 0xDF1C, 0x4EFD, {0x80, 0x20, 0x67, 0xD1, 0x46, 0xA8, 0x50, 0xE0}}, 14};
-
-// A property value, cleared when it goes out of scope.
-class PropertyValue {
- public:
-  PropertyValue() : value_() {}
-  ~PropertyValue() { PropVariantClear(&value_); }
-  PropertyValue(const PropertyValue&) = delete;
-  PropertyValue& operator=(const PropertyValue&) = delete;
-
-  PROPVARIANT* Put() { return &value_; }
-  // The text, only when the value holds one.
-  LPCWSTR Text() const { return value_.vt == VT_LPWSTR ? value_.pwszVal : nullptr; }
-
- private:
-  PROPVARIANT value_;
-};
-
-}  // namespace
+#include "endpoint/ids.h"
 
 Napi::Value GetDevices(const Napi::CallbackInfo& info) {
   const Napi::Env env = info.Env();
   Napi::Array devices = Napi::Array::New(env);
 
   ComScope com;
-  CreateDeviceEnumerator();
+  const ComPtr<IMMDeviceEnumerator> enumerator = CreateDeviceEnumerator();
   ComPtr<IMMDeviceCollection> collection;
-  if (deviceEnumerator != nullptr) {
-    deviceEnumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, collection.Put());
-  }
+  if (enumerator) enumerator->EnumAudioEndpoints(eRender, DEVICE_STATE_ACTIVE, collection.Put());
   UINT count = 0;
   if (collection && FAILED(collection->GetCount(&count))) count = 0;
 
-  const WideString defaultId = WideFromPtr(CoTaskText(GetDefaultDeviceId()).Get());
+  const WideString defaultId = WideFromPtr(GetDefaultDeviceId(enumerator.Get()).Get());
 
   for (UINT i = 0; i < count; ++i) {
     // Declared in the order they are obtained, so they are given back in the reverse order:

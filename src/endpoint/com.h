@@ -2,7 +2,10 @@
 // gives it back.
 #pragma once
 
+#include <mmdeviceapi.h>
 #include <windows.h>
+
+#include <utility>
 
 // One COM initialisation of the calling thread, undone when it goes out of scope. Only an
 // initialisation that succeeded (S_OK or S_FALSE) is undone: after RPC_E_CHANGED_MODE the
@@ -26,10 +29,12 @@ template <typename T>
 class ComPtr {
  public:
   ComPtr() = default;
-  explicit ComPtr(T* object) : object_(object) {}
+  ComPtr(ComPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+  ComPtr& operator=(ComPtr&& other) noexcept {
+    Reset(std::exchange(other.object_, nullptr));
+    return *this;
+  }
   ~ComPtr() { Reset(); }
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
 
   T* Get() const { return object_; }
   T* operator->() const { return object_; }
@@ -40,40 +45,49 @@ class ComPtr {
     return &object_;
   }
   void** PutVoid() { return reinterpret_cast<void**>(Put()); }
-  // Hands the reference over to the caller.
-  T* Detach() {
-    T* object = object_;
-    object_ = nullptr;
-    return object;
-  }
-  void Reset() {
-    if (object_ != nullptr) {
-      T* object = object_;
-      object_ = nullptr;
-      object->Release();
-    }
+  void Reset(T* object = nullptr) {
+    if (T* held = std::exchange(object_, object)) held->Release();
   }
 
  private:
   T* object_ = nullptr;
 };
 
-// A text that COM allocated, freed with CoTaskMemFree.
+// A text that COM allocated, freed when it goes out of scope.
 class CoTaskText {
  public:
   CoTaskText() = default;
-  explicit CoTaskText(LPWSTR text) : text_(text) {}
-  ~CoTaskText() { CoTaskMemFree(text_); }
-  CoTaskText(const CoTaskText&) = delete;
-  CoTaskText& operator=(const CoTaskText&) = delete;
+  CoTaskText(CoTaskText&& other) noexcept : text_(std::exchange(other.text_, nullptr)) {}
+  CoTaskText& operator=(CoTaskText&& other) noexcept {
+    Reset(std::exchange(other.text_, nullptr));
+    return *this;
+  }
+  ~CoTaskText() { Reset(); }
 
   LPCWSTR Get() const { return text_; }
   LPWSTR* Put() {
-    CoTaskMemFree(text_);
-    text_ = nullptr;
+    Reset();
     return &text_;
   }
 
  private:
+  void Reset(LPWSTR text = nullptr) { CoTaskMemFree(std::exchange(text_, text)); }
+
   LPWSTR text_ = nullptr;
+};
+
+// A property value, cleared when it goes out of scope.
+class PropertyValue {
+ public:
+  PropertyValue() : value_() {}
+  ~PropertyValue() { PropVariantClear(&value_); }
+  PropertyValue(const PropertyValue&) = delete;
+  PropertyValue& operator=(const PropertyValue&) = delete;
+
+  PROPVARIANT* Put() { return &value_; }
+  // The text, only when the value holds one.
+  LPCWSTR Text() const { return value_.vt == VT_LPWSTR ? value_.pwszVal : nullptr; }
+
+ private:
+  PROPVARIANT value_;
 };

@@ -1,32 +1,19 @@
-#include "endpoint/com.h"
 #include "endpoint/endpoint.h"
 #include "endpoint/ids.h"
 #include "endpoint/policy_config.h"
 
-#include <mutex>
-
-IMMDeviceEnumerator* deviceEnumerator = nullptr;
-
-HRESULT CreateDeviceEnumerator() {
-  // Each environment (the main thread, every worker) lists devices on its own thread.
-  static std::mutex creation;
-  std::lock_guard<std::mutex> hold(creation);
-  if (deviceEnumerator != nullptr) return S_OK;
-  IMMDeviceEnumerator* created = nullptr;
-  const HRESULT result = CoCreateInstance(kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL,
-                                          kIidMMDeviceEnumerator,
-                                          reinterpret_cast<void**>(&created));
-  deviceEnumerator = created;
-  return result;
+ComPtr<IMMDeviceEnumerator> CreateDeviceEnumerator() {
+  ComPtr<IMMDeviceEnumerator> enumerator;
+  CoCreateInstance(kClsidMMDeviceEnumerator, nullptr, CLSCTX_ALL, kIidMMDeviceEnumerator,
+                   enumerator.PutVoid());
+  return enumerator;
 }
 
-LPWSTR GetDefaultDeviceId() {
-  if (deviceEnumerator == nullptr) return nullptr;
+CoTaskText GetDefaultDeviceId(IMMDeviceEnumerator* enumerator) {
   ComPtr<IMMDevice> device;
-  deviceEnumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.Put());
-  if (!device) return nullptr;
-  LPWSTR id = nullptr;
-  device->GetId(&id);
+  if (enumerator != nullptr) enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.Put());
+  CoTaskText id;
+  if (device) device->GetId(id.Put());
   return id;
 }
 

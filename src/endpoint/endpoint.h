@@ -1,6 +1,6 @@
 // The module's one layer over Core Audio and the audio policy-config interface: the default
-// render endpoint's volume and mute state, the volume step of the volume keys, the shared
-// device enumerator of the device listing, and the default-device switch. Throws nothing.
+// render endpoint's volume and mute state, the volume step of the volume keys, what the device
+// listing needs, and the default-device switch. Keeps no COM object and throws nothing.
 #pragma once
 
 #include <endpointvolume.h>
@@ -9,18 +9,23 @@
 
 #include <atomic>
 
-// The step of the volume keys as a fraction of the full scale; written on the JavaScript
+#include "endpoint/com.h"
+
+// The step of the volume keys as a fraction of the full scale; written on any JavaScript
 // thread, read on the listener thread.
 extern std::atomic<float> volumeStep;
 
-// Created on first use by CreateDeviceEnumerator and kept for the life of the process.
-// Used on the JavaScript thread only.
-extern IMMDeviceEnumerator* deviceEnumerator;
+// The next three need a ComScope that outlives what they return: the thread's last
+// CoUninitialize unloads the code behind it.
 
 // The volume control of the default render endpoint (console role), or null when none can be
-// opened. COM must be initialised on the calling thread for as long as the reference is used;
-// the caller releases it.
-IAudioEndpointVolume* GetEndpointVolume();
+// opened.
+ComPtr<IAudioEndpointVolume> GetEndpointVolume();
+// A new enumerator, or null.
+ComPtr<IMMDeviceEnumerator> CreateDeviceEnumerator();
+// The default render endpoint's id; null without an enumerator or a default.
+CoTaskText GetDefaultDeviceId(IMMDeviceEnumerator* enumerator);
+
 bool IsEndpointMuted(IAudioEndpointVolume* endpoint);
 bool SetEndpointMute(IAudioEndpointVolume* endpoint, bool muted);
 
@@ -35,11 +40,6 @@ void SetVolumeScalar(float level);
 bool DefaultEndpointExists();
 
 void SetVolumeStepValue(float step);
-
-// These two need COM initialised by the caller.
-HRESULT CreateDeviceEnumerator();
-// The default render endpoint's id, for the caller to free with CoTaskMemFree, or null.
-LPWSTR GetDefaultDeviceId();
 
 // Makes the endpoint the default for the console role; the policy-config call's result.
 HRESULT SetDefaultEndpointById(LPCWSTR id);

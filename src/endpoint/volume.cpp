@@ -1,20 +1,17 @@
 #include "endpoint/endpoint.h"
-
-#include "endpoint/com.h"
 #include "endpoint/ids.h"
 
 std::atomic<float> volumeStep{1.0f / 100.0f};
 
-IAudioEndpointVolume* GetEndpointVolume() {
-  // An enumerator of this call's own: the shared one belongs to the JavaScript thread.
+ComPtr<IAudioEndpointVolume> GetEndpointVolume() {
   ComPtr<IMMDeviceEnumerator> enumerator;
   CoCreateInstance(kClsidMMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER,
                    kIidMMDeviceEnumerator, enumerator.PutVoid());
-  if (!enumerator) return nullptr;
+  if (!enumerator) return {};
 
   ComPtr<IMMDevice> device;
   if (enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.Put()) != S_OK || !device) {
-    return nullptr;
+    return {};
   }
 
   // A failed activation leaves the result null.
@@ -22,7 +19,7 @@ IAudioEndpointVolume* GetEndpointVolume() {
   device->Activate(kIidAudioEndpointVolume, CLSCTX_INPROC_SERVER, nullptr, endpoint.PutVoid());
   enumerator.Reset();
   device.Reset();
-  return endpoint.Detach();
+  return endpoint;
 }
 
 bool IsEndpointMuted(IAudioEndpointVolume* endpoint) {
@@ -38,13 +35,13 @@ bool SetEndpointMute(IAudioEndpointVolume* endpoint, bool muted) {
 
 bool IsMuted() {
   ComScope com;
-  ComPtr<IAudioEndpointVolume> endpoint(GetEndpointVolume());
+  const ComPtr<IAudioEndpointVolume> endpoint = GetEndpointVolume();
   return endpoint ? IsEndpointMuted(endpoint.Get()) : false;
 }
 
 float GetVolumeScalar() {
   ComScope com;
-  ComPtr<IAudioEndpointVolume> endpoint(GetEndpointVolume());
+  const ComPtr<IAudioEndpointVolume> endpoint = GetEndpointVolume();
   float level = 0.0f;
   if (endpoint) endpoint->GetMasterVolumeLevelScalar(&level);
   return level;
@@ -52,14 +49,14 @@ float GetVolumeScalar() {
 
 bool SetMuteState(bool muted) {
   ComScope com;
-  ComPtr<IAudioEndpointVolume> endpoint(GetEndpointVolume());
+  const ComPtr<IAudioEndpointVolume> endpoint = GetEndpointVolume();
   if (endpoint) SetEndpointMute(endpoint.Get(), muted);
   return muted;
 }
 
 void SetVolumeScalar(float level) {
   ComScope com;
-  ComPtr<IAudioEndpointVolume> endpoint(GetEndpointVolume());
+  const ComPtr<IAudioEndpointVolume> endpoint = GetEndpointVolume();
   if (!endpoint) return;
   endpoint->SetMasterVolumeLevelScalar(level, nullptr);
   if (level == 0.0f) {
@@ -71,8 +68,7 @@ void SetVolumeScalar(float level) {
 
 bool DefaultEndpointExists() {
   ComScope com;
-  ComPtr<IAudioEndpointVolume> endpoint(GetEndpointVolume());
-  return static_cast<bool>(endpoint);
+  return static_cast<bool>(GetEndpointVolume());
 }
 
 void SetVolumeStepValue(float step) { volumeStep.store(step, std::memory_order_relaxed); }

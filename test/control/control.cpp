@@ -307,6 +307,14 @@ Napi::Value JsUnbalancedUninitCount(const Napi::CallbackInfo& info) {
   return Count(info.Env(), UnbalancedUninitCount());
 }
 
+Napi::Value JsOutlivedApartmentCount(const Napi::CallbackInfo& info) {
+  return Count(info.Env(), OutlivedApartmentCount());
+}
+
+Napi::Value JsOpenComInits(const Napi::CallbackInfo& info) {
+  return Napi::Number::New(info.Env(), OpenComInits());
+}
+
 // ---- Threads, hotkeys, queues ------------------------------------------------------------
 
 Napi::Value JsCurrentThreadId(const Napi::CallbackInfo& info) {
@@ -438,6 +446,8 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
       {"comUninitialize", JsComUninitialize},
       {"useWithoutComCount", JsUseWithoutComCount},
       {"unbalancedUninitCount", JsUnbalancedUninitCount},
+      {"outlivedApartmentCount", JsOutlivedApartmentCount},
+      {"openComInits", JsOpenComInits},
       {"currentThreadId", JsCurrentThreadId},
       {"hotKeyHolder", JsHotKeyHolder},
       {"holdHotKeyExternally", JsHoldHotKeyExternally},

@@ -23,14 +23,14 @@ test('an id that is no string throws a TypeError before any COM call', () => {
 });
 
 test('an id from getDevices becomes the console default', () => {
+  const before = resources();
   const headphones = addon.getDevices().find((d) => d.name === 'Headphones');
-  const afterListing = resources();
   assert.equal(addon.setDefaultDevice(headphones.id, 'ignored'), true);
   assert.equal(sim.getDefault('console'), HEADPHONES);
   assert.equal(sim.getDefault('multimedia'), speakers);
   assert.equal(sim.getDefault('communications'), speakers);
   assert.deepEqual(addon.getDevices().filter((d) => d.isDefault).map((d) => d.id), [HEADPHONES]);
-  assertNothingLeaked(afterListing);
+  assertNothingLeaked(before);
 });
 
 test('the result is the sign of the switch result', () => {

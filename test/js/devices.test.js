@@ -92,13 +92,12 @@ test('each call gives a fresh array that follows the changes', () => {
   ]);
 });
 
-test('one enumerator serves the whole process, created again after a failure', () => {
-  addon.getDevices();
-  const created = sim.callCount('CoCreateInstance:MMDeviceEnumerator');
-  addon.getDevices();
-  addon.getDevices();
-  assert.equal(sim.callCount('CoCreateInstance:MMDeviceEnumerator'), created);
-  assert.equal(sim.liveObjects('IMMDeviceEnumerator'), 1);
+test('each listing makes one enumerator of its own and keeps none', () => {
+  for (let listings = 1; listings <= 3; listings++) {
+    addon.getDevices();
+    assert.equal(sim.callCount('CoCreateInstance:MMDeviceEnumerator'), listings);
+    assert.equal(sim.liveObjects('IMMDeviceEnumerator'), 0);
+  }
 });
 
 // Core Audio failures at each step: what is missing counts as empty, the rest is listed.
@@ -109,6 +108,7 @@ test('Core Audio failures give what could be read', () => {
     { id: '{c}', name: 'HDMI' },
   ];
   const cases = [
+    ['CoCreateInstance:MMDeviceEnumerator', 1, []],
     ['IMMDeviceEnumerator::EnumAudioEndpoints', 1, []],
     ['IMMDeviceCollection::GetCount', 1, []],
     ['IMMDeviceEnumerator::GetDefaultAudioEndpoint', 1, all.map(({ id, name }) => ({ id, name }))],
@@ -120,16 +120,15 @@ test('Core Audio failures give what could be read', () => {
   ];
   for (const [op, nth, expected] of cases) {
     setUpDevices();
-    addon.getDevices();
     const before = resources();
     sim.failCall(op, nth, 0x80004005);
     assert.deepEqual(addon.getDevices(), expected, op);
+    assert.deepEqual(addon.getDevices(), all, `the listing after a failed ${op}`);
     assertNothingLeaked(before);
   }
 });
 
 test('every call gives back what it obtained', () => {
-  addon.getDevices();
   const before = resources();
   for (let i = 0; i < 3; i++) addon.getDevices();
   sim.clearDevices();

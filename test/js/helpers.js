@@ -12,20 +12,23 @@ function loadModule(name = 'quillfen') {
   return require(path.join(buildDir, `${name}.node`));
 }
 
-// What a call must give back: objects, COM texts, and the JavaScript thread's COM state.
+// What a call must give back: objects, COM texts, and every thread's COM state.
 function resources() {
   return {
     objects: sim.liveObjects(),
     allocations: sim.liveAllocations(),
     comDepth: sim.comInitDepth(),
+    openComInits: sim.openComInits(),
     apartment: sim.comApartment(),
     withoutCom: sim.useWithoutComCount(),
     unbalanced: sim.unbalancedUninitCount(),
+    outlivedApartment: sim.outlivedApartmentCount(),
   };
 }
 
 function assertNothingLeaked(before) {
-  assert.deepEqual(resources(), before);
+  // Even an object that was there before the call must not have outlived its apartment.
+  assert.deepEqual(resources(), { ...before, outlivedApartment: 0 });
 }
 
 const HEADPHONES = '{0.0.0.00000000}.{headphones}';

@@ -30,7 +30,6 @@ test.beforeEach(() => {
 
 test('getDevices gives everything back when a Node-API call fails', () => {
   sim.addDevice({ id: '{b}', name: 'Headphones' });
-  addon.getDevices();
   const cases = [
     ['napi_create_array', 1],
     ['napi_create_object', 1],

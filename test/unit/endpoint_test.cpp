@@ -7,7 +7,6 @@
 #include <string>
 #include <thread>
 
-#include "endpoint/com.h"
 #include "endpoint/endpoint.h"
 
 namespace {
@@ -30,16 +29,12 @@ class EndpointTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (deviceEnumerator != nullptr) {
-      ComScope com;
-      deviceEnumerator->Release();
-      deviceEnumerator = nullptr;
-    }
     EXPECT_EQ(winsim::LiveObjects(), objects_);
     EXPECT_EQ(winsim::LiveAllocations(), allocations_);
     EXPECT_EQ(winsim::ComInitDepth(thread_), depth_);
     EXPECT_EQ(winsim::UseWithoutComCount(), withoutCom_);
     EXPECT_EQ(winsim::UnbalancedUninitCount(), unbalanced_);
+    EXPECT_EQ(winsim::OutlivedApartmentCount(), 0u);
   }
 
   static void AddHeadphones() {
@@ -126,9 +121,10 @@ TEST_F(EndpointTest, WithoutADefaultEndpointReadsGiveNothingAndSettersChangeNoth
   EXPECT_FALSE(DefaultEndpointExists());
   {
     ComScope com;
-    EXPECT_EQ(GetEndpointVolume(), nullptr);
-    EXPECT_EQ(CreateDeviceEnumerator(), S_OK);
-    EXPECT_EQ(GetDefaultDeviceId(), nullptr);
+    EXPECT_FALSE(GetEndpointVolume());
+    const auto enumerator = CreateDeviceEnumerator();
+    EXPECT_TRUE(enumerator);
+    EXPECT_EQ(GetDefaultDeviceId(enumerator.Get()).Get(), nullptr);
   }
   EXPECT_EQ(Calls("IMMDevice::Activate"), activations);
   EXPECT_EQ(Level(), 0.5f);
@@ -199,38 +195,36 @@ TEST_F(EndpointTest, ComSpansEveryUseAndLeavesAnotherApartmentAlone) {
   EXPECT_EQ(winsim::UnbalancedUninitCount(), unbalanced_);
 }
 
-TEST_F(EndpointTest, DeviceEnumeratorIsCreatedOnceAndRetriedAfterAFailure) {
+TEST_F(EndpointTest, EachDeviceEnumeratorIsNewAndGoesWithItsOwner) {
   ComScope com;
-  EXPECT_EQ(GetDefaultDeviceId(), nullptr);
-
   winsim::FailCall("CoCreateInstance:MMDeviceEnumerator", 1, REGDB_E_CLASSNOTREG);
-  EXPECT_EQ(CreateDeviceEnumerator(), REGDB_E_CLASSNOTREG);
-  EXPECT_EQ(deviceEnumerator, nullptr);
-  EXPECT_EQ(GetDefaultDeviceId(), nullptr);
+  auto first = CreateDeviceEnumerator();
+  EXPECT_FALSE(first);
+  EXPECT_EQ(GetDefaultDeviceId(first.Get()).Get(), nullptr);
 
-  EXPECT_EQ(CreateDeviceEnumerator(), S_OK);
-  IMMDeviceEnumerator* first = deviceEnumerator;
-  ASSERT_NE(first, nullptr);
-  const uint64_t creations = Calls("CoCreateInstance:MMDeviceEnumerator");
-  EXPECT_EQ(CreateDeviceEnumerator(), S_OK);
-  EXPECT_EQ(deviceEnumerator, first);
-  EXPECT_EQ(Calls("CoCreateInstance:MMDeviceEnumerator"), creations);
+  first = CreateDeviceEnumerator();
+  auto second = CreateDeviceEnumerator();
+  EXPECT_EQ(winsim::LiveObjects("IMMDeviceEnumerator"), 2);
+  first = std::move(second);
   EXPECT_EQ(winsim::LiveObjects("IMMDeviceEnumerator"), 1);
+  const auto last = std::move(first);
+  EXPECT_NE(GetDefaultDeviceId(last.Get()).Get(), nullptr);
 }
 
 TEST_F(EndpointTest, DefaultDeviceIdFollowsTheConsoleDefault) {
   AddHeadphones();
   ComScope com;
-  ASSERT_EQ(CreateDeviceEnumerator(), S_OK);
-  CoTaskText id(GetDefaultDeviceId());
+  const auto enumerator = CreateDeviceEnumerator();
+  CoTaskText id = GetDefaultDeviceId(enumerator.Get());
   EXPECT_EQ(std::u16string(id.Get()), kSpeakers);
 
   winsim::SetDefault(eConsole, kHeadphones);
-  CoTaskText next(GetDefaultDeviceId());
-  EXPECT_EQ(std::u16string(next.Get()), kHeadphones);
+  id = GetDefaultDeviceId(enumerator.Get());
+  const CoTaskText moved = std::move(id);
+  EXPECT_EQ(std::u16string(moved.Get()), kHeadphones);
 
   winsim::FailCall("IMMDevice::GetId", 1, E_OUTOFMEMORY);
-  EXPECT_EQ(GetDefaultDeviceId(), nullptr);
+  EXPECT_EQ(GetDefaultDeviceId(enumerator.Get()).Get(), nullptr);
 }
 
 TEST_F(EndpointTest, DefaultEndpointSwitchPassesTheResultThrough) {

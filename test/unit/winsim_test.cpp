@@ -15,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -330,6 +331,37 @@ TEST_F(WinsimObjects, MethodCallsWithoutComAreCounted) {
     enumerator.Reset();  // Release counts too
     EXPECT_EQ(winsim::UseWithoutComCount(), 3u);
   });
+}
+
+TEST_F(WinsimObjects, ThoseAliveWhenTheirApartmentEndsAreCounted) {
+  struct Case {
+    const char* what;
+    DWORD model;
+    std::optional<DWORD> otherThread;
+    bool nested;
+    uint64_t outlived;
+  };
+  const Case cases[] = {
+      {"single-threaded", COINIT_APARTMENTTHREADED, std::nullopt, false, 1},
+      {"an outer initialisation keeps it", COINIT_APARTMENTTHREADED, std::nullopt, true, 0},
+      {"another thread's does not", COINIT_APARTMENTTHREADED, COINIT_APARTMENTTHREADED, false, 1},
+      {"multithreaded", COINIT_MULTITHREADED, std::nullopt, false, 1},
+      {"another of its threads keeps it", COINIT_MULTITHREADED, COINIT_MULTITHREADED, false, 0},
+  };
+  for (const Case& c : cases) {
+    winsim::Reset();
+    std::optional<ComScope> other;
+    if (c.otherThread) other.emplace(*c.otherThread);
+    OnThread([&] {
+      std::optional<ComScope> outer;
+      if (c.nested) outer.emplace(c.model);
+      Ref<IMMDeviceEnumerator> enumerator;
+      ComScope com(c.model);  // ends before the enumerator is released
+      NewEnumerator(enumerator);
+    });
+    other.reset();
+    EXPECT_EQ(winsim::OutlivedApartmentCount(), c.outlived) << c.what;
+  }
 }
 
 // ---- Fault injection -------------------------------------------------------------------------

@@ -40,11 +40,24 @@ HRESULT InitCom(ThreadState& me, LPVOID reserved, DWORD coInit) {
   if (me.comDepth == 0) {
     me.apartment = model;
     me.comDepth = 1;
+    me.home =
+        model == Apartment::MultiThreaded ? s.multithreaded : std::make_shared<ApartmentState>();
+    ++me.home->threads;
     return S_OK;
   }
   if (me.apartment != model) return RPC_E_CHANGED_MODE;
   ++me.comDepth;
   return S_FALSE;
+}
+
+// When its last thread leaves, an apartment ends and Windows unloads the servers of its objects.
+void LeaveApartmentLocked(State& s, ThreadState& me) {
+  if (--me.home->threads == 0) {
+    s.outlivedApartment += me.home->objects;
+    if (me.home == s.multithreaded) s.multithreaded = std::make_shared<ApartmentState>();
+  }
+  me.home.reset();
+  me.apartment = Apartment::None;
 }
 
 class PolicyConfig : public Object<IPolicyConfig, Iface::PolicyConfig> {
@@ -151,7 +164,7 @@ void CoUninitialize() {
     ++s.unbalancedUninit;
     return;
   }
-  if (--me.comDepth == 0) me.apartment = winsim::Apartment::None;
+  if (--me.comDepth == 0) LeaveApartmentLocked(s, me);
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsContext, REFIID iid,

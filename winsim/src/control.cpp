@@ -166,6 +166,14 @@ int ComInitDepth(DWORD threadId) {
   return t ? t->comDepth : 0;
 }
 
+int OpenComInits() {
+  State& s = GetState();
+  Lock lock(s.mu);
+  int n = 0;
+  for (const auto& entry : s.threads) n += entry.second->comDepth;
+  return n;
+}
+
 Apartment ComApartment(DWORD threadId) {
   State& s = GetState();
   Lock lock(s.mu);
@@ -183,6 +191,12 @@ uint64_t UnbalancedUninitCount() {
   State& s = GetState();
   Lock lock(s.mu);
   return s.unbalancedUninit;
+}
+
+uint64_t OutlivedApartmentCount() {
+  State& s = GetState();
+  Lock lock(s.mu);
+  return s.outlivedApartment;
 }
 
 // ---- Threads, hotkeys, queues -----------------------------------------------------------

@@ -55,11 +55,18 @@ struct IPolicyConfig : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE SetDefaultEndpoint(LPCWSTR id, ERole role) = 0;
 };
 
+// One thread's single-threaded apartment, or the multithreaded one that its threads share.
+struct ApartmentState {
+  int threads = 0;
+  int64_t objects = 0;  // made in it and still alive
+};
+
 struct ThreadState {
   DWORD id = 0;
   bool alive = true;
   int comDepth = 0;
   Apartment apartment = Apartment::None;
+  std::shared_ptr<ApartmentState> home;  // null without COM
   DWORD lastError = 0;
   bool hasQueue = false;
   std::deque<MSG> queue;
@@ -98,6 +105,8 @@ struct State {
   std::unordered_map<std::string, uint64_t> callCounts;
   uint64_t useWithoutCom = 0;
   uint64_t unbalancedUninit = 0;
+  uint64_t outlivedApartment = 0;
+  std::shared_ptr<ApartmentState> multithreaded = std::make_shared<ApartmentState>();
 
   // Records are never erased, so a pointer to one stays valid and ids are never reused.
   std::map<DWORD, std::unique_ptr<ThreadState>> threads;
@@ -151,16 +160,26 @@ enum class Iface {
 constexpr int kIfaceCount = 6;
 const char* IfaceName(Iface iface);
 const IID& IfaceIid(Iface iface);
-void CountObject(Iface iface, int delta);
 int64_t ObjectCount(Iface iface);
+
+// Counts one object, for as long as it lives, under its interface and in the apartment of the
+// thread that made it.
+class LiveObject {
+ public:
+  explicit LiveObject(Iface iface);
+  ~LiveObject();
+  LiveObject(const LiveObject&) = delete;
+  LiveObject& operator=(const LiveObject&) = delete;
+
+ private:
+  const Iface iface_;
+  std::shared_ptr<ApartmentState> home_;
+};
 
 template <class I, Iface K>
 class Object : public I {
  public:
-  Object() { CountObject(K, +1); }
-  virtual ~Object() { CountObject(K, -1); }
-  Object(const Object&) = delete;
-  Object& operator=(const Object&) = delete;
+  virtual ~Object() = default;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     Call call(Op("QueryInterface"), Call::kMethod);
@@ -203,6 +222,7 @@ class Object : public I {
   }
 
  private:
+  LiveObject live_{K};
   std::atomic<ULONG> refs_{1};
 };
 

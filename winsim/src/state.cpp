@@ -22,6 +22,7 @@ void State::ResetLocked() {
   callCounts.clear();
   useWithoutCom = 0;
   unbalancedUninit = 0;
+  outlivedApartment = 0;
   externalHolds.clear();
   manualClock = false;
   manualNs = 0;
@@ -164,7 +165,19 @@ const IID& IfaceIid(Iface iface) {
   return kIidUnknown;
 }
 
-void CountObject(Iface iface, int delta) { g_objects[static_cast<int>(iface)] += delta; }
+LiveObject::LiveObject(Iface iface) : iface_(iface) {
+  ThreadState& me = Self();
+  std::lock_guard<std::mutex> lock(GetState().mu);
+  ++g_objects[static_cast<int>(iface_)];
+  home_ = me.home;
+  if (home_) ++home_->objects;
+}
+
+LiveObject::~LiveObject() {
+  std::lock_guard<std::mutex> lock(GetState().mu);
+  --g_objects[static_cast<int>(iface_)];
+  if (home_) --home_->objects;
+}
 
 int64_t ObjectCount(Iface iface) { return g_objects[static_cast<int>(iface)].load(); }
 

@@ -21,7 +21,6 @@ test('getDevices lists the sinks by name and endpoint id, the default one marked
   }
   assert.equal(devices.find((d) => d.name === 'PulseAudio').isDefault, true);
   assert.equal(new Set(devices.map((d) => d.id)).size, devices.length);
-  // The enumerator is kept between calls.
   assert.deepEqual(addon.getDevices(), devices);
   assert.deepEqual(addon.getDevices(), devices);
 });

@@ -37,9 +37,8 @@ struct Device {
 
 // Back to the start state: one active render device "Speakers" (id kSpeakersId, level 1.0,
 // not muted), the default for every role; the policy-config class present; no faults; call
-// counts zeroed (UseWithoutComCount and UnbalancedUninitCount too); the real clock; no
-// externally held hotkeys. Live-object and allocation counts
-// are not reset (they are facts about objects that still exist).
+// counts and the counts of COM violations zeroed; the real clock; no externally held hotkeys.
+// Live-object and allocation counts are not reset (they are facts about objects that still exist).
 WINSIM_API void Reset();
 // No devices and no default device for any role.
 WINSIM_API void ClearDevices();
@@ -100,12 +99,16 @@ enum class Apartment { None, SingleThreaded, MultiThreaded };
 // The number of successful CoInitialize/CoInitializeEx calls on the thread not yet undone by
 // CoUninitialize. For a thread that has ended: the number it had when it ended.
 WINSIM_API int ComInitDepth(DWORD threadId);
+// The sum of ComInitDepth over all threads, ended ones included.
+WINSIM_API int OpenComInits();
 WINSIM_API Apartment ComApartment(DWORD threadId);
 // Method calls made on a simulated object (Release included) by a thread whose COM was not
 // initialised at the time of the call.
 WINSIM_API uint64_t UseWithoutComCount();
 // CoUninitialize calls made on a thread whose COM was not initialised.
 WINSIM_API uint64_t UnbalancedUninitCount();
+// Objects that were still alive when the apartment that made them ended.
+WINSIM_API uint64_t OutlivedApartmentCount();
 
 // ---- Threads, hotkeys and message queues -----------------------------------------------
 
