@@ -124,8 +124,10 @@ void ThreadEntry(ListenerContext* context) {
   const int64_t registeredAt = NowNs();
   context->threadId = GetCurrentThreadId();
   context->started.set_value(failure);
+  // A start that fails releases the thread-safe function itself.
+  if (failure != nullptr) return;
 
-  if (failure == nullptr) RunMessageLoop(context->tsfn, registeredAt);
+  RunMessageLoop(context->tsfn, registeredAt);
   context->loopEnded.store(true);
   // The last use of the record: after it the finaliser may run and free it.
   context->tsfn.Release();

@@ -246,6 +246,13 @@ Napi::Value JsFailCall(const Napi::CallbackInfo& info) {
   return env.Undefined();
 }
 
+Napi::Value JsHoldCall(const Napi::CallbackInfo& info) {
+  Napi::Env env = info.Env();
+  HoldCall(Utf8(env, info[0], "op"), static_cast<int>(Integer(env, info[1], "nth", 1, kIntMax)),
+           static_cast<int>(Integer(env, info[2], "ms", 0, kIntMax)));
+  return env.Undefined();
+}
+
 Napi::Value JsClearFaults(const Napi::CallbackInfo& info) {
   ClearFaults();
   return info.Env().Undefined();
@@ -436,6 +443,7 @@ Napi::Object Init(Napi::Env env, Napi::Object exports) {
       {"setPolicyConfigAvailable", JsSetPolicyConfigAvailable},
       {"lastPolicyConfigId", JsLastPolicyConfigId},
       {"failCall", JsFailCall},
+      {"holdCall", JsHoldCall},
       {"clearFaults", JsClearFaults},
       {"callCount", JsCallCount},
       {"liveObjects", JsLiveObjects},

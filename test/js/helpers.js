@@ -37,6 +37,8 @@ module.exports = { sim, loadModule, resources, assertNothingLeaked, buildDir, HE
 
 const VK = { up: 0xaf, down: 0xae, mute: 0xad };
 const DEBOUNCE_NS = 10_000_000;
+// How long sim.holdCall keeps a thread back. Sound code waits for it, however long it is.
+const HOLD_MS = 300;
 
 // Runs body with a started listener on the manual clock, then stops it and waits for its
 // end. body gets press(vk, afterNs): moves the clock on by afterNs, presses the key and waits
@@ -63,4 +65,4 @@ async function listen(addon, body = () => {}) {
   return events;
 }
 
-Object.assign(module.exports, { VK, DEBOUNCE_NS, listen });
+Object.assign(module.exports, { VK, DEBOUNCE_NS, HOLD_MS, listen });

@@ -4,9 +4,10 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
+const { setTimeout: sleep } = require('node:timers/promises');
 const { fork, execFileSync } = require('node:child_process');
 const { Worker } = require('node:worker_threads');
-const { sim, VK } = require('./helpers');
+const { sim, loadModule, VK, HOLD_MS } = require('./helpers');
 
 const fixture = (name) => path.join(__dirname, 'fixtures', name);
 
@@ -60,7 +61,7 @@ test('terminating a worker while its callback runs leaves the process and no thr
 });
 
 test('another environment can neither stop nor replace the running listener', async () => {
-  const addon = require('./helpers').loadModule();
+  const addon = loadModule();
   const ended = addon.startVolumeKeyListen(() => {});
   const thread = sim.hotKeyHolder(VK.up);
   const worker = new Worker(fixture('worker-other-env.js'));
@@ -70,4 +71,19 @@ test('another environment can neither stop nor replace the running listener', as
   assert.equal(sim.hotKeyHolder(VK.up), thread);
   addon.stopVolumeKeyListen();
   assert.equal(await ended, true);
+});
+
+test('of two starts at once the loser is told that the listener is already running', async () => {
+  const addon = loadModule();
+  sim.reset();
+  // The worker's start is half way: its thread has the first key and waits before the second.
+  sim.holdCall('RegisterHotKey', 2, HOLD_MS);
+  const worker = new Worker(fixture('worker-teardown.js'));
+  try {
+    while (sim.callCount('RegisterHotKey') < 2) await sleep(1);
+    assert.throws(() => addon.startVolumeKeyListen(() => {}),
+      { message: 'The volume key listener is already running' });
+  } finally {
+    await worker.terminate();
+  }
 });

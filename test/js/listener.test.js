@@ -2,6 +2,7 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const { createHook } = require('node:async_hooks');
 const { sim, loadModule, resources, assertNothingLeaked, VK, DEBOUNCE_NS, listen } =
   require('./helpers');
 
@@ -89,6 +90,14 @@ test('a second start while one runs throws and leaves the first running', async 
   const thread = sim.hotKeyHolder(VK.up);
   assert.throws(() => addon.startVolumeKeyListen(() => {}), /already running/);
   assert.equal(sim.hotKeyHolder(VK.up), thread);
+  addon.stopVolumeKeyListen();
+  assert.equal(await ended, true);
+});
+
+test('JavaScript that the host runs in the middle of a start may call the module', async () => {
+  const hook = createHook({ init: () => addon.stopVolumeKeyListen() }).enable();
+  const ended = addon.startVolumeKeyListen(() => {});
+  hook.disable();
   addon.stopVolumeKeyListen();
   assert.equal(await ended, true);
 });

@@ -128,10 +128,17 @@ void FailCall(const std::string& op, int nth, HRESULT hr, bool perform) {
   s.faults.push_back({op, nth < 1 ? 1 : nth, hr, perform});
 }
 
+void HoldCall(const std::string& op, int nth, int ms) {
+  State& s = GetState();
+  Lock lock(s.mu);
+  s.holds.push_back({op, nth < 1 ? 1 : nth, ms});
+}
+
 void ClearFaults() {
   State& s = GetState();
   Lock lock(s.mu);
   s.faults.clear();
+  s.holds.clear();
 }
 
 uint64_t CallCount(const std::string& op) {

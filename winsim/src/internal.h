@@ -90,6 +90,12 @@ struct Fault {
   bool perform;
 };
 
+struct Hold {
+  std::string op;
+  int remaining;
+  int ms;
+};
+
 struct State {
   std::mutex mu;
   // Signalled on every change a waiter may care about: a posted message, a thread starting
@@ -102,6 +108,7 @@ struct State {
   std::u16string lastPolicyConfigId;
 
   std::vector<Fault> faults;
+  std::vector<Hold> holds;
   std::unordered_map<std::string, uint64_t> callCounts;
   uint64_t useWithoutCom = 0;
   uint64_t unbalancedUninit = 0;
@@ -131,7 +138,7 @@ State& GetState();
 ThreadState& Self();
 
 // One call of a simulated function or method: counts it, notes a method used without COM and
-// consults the armed faults. Construct it without holding State::mu.
+// consults the armed faults and holds. Construct it without holding State::mu.
 class Call {
  public:
   enum Kind { kFunction, kMethod };

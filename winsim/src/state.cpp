@@ -2,6 +2,7 @@
 #include "internal.h"
 
 #include <chrono>
+#include <thread>
 
 namespace winsim {
 
@@ -19,6 +20,7 @@ void State::ResetLocked() {
   policyConfigAvailable = true;
   lastPolicyConfigId.clear();
   faults.clear();
+  holds.clear();
   callCounts.clear();
   useWithoutCom = 0;
   unbalancedUninit = 0;
@@ -61,6 +63,7 @@ State& GetState() {
 namespace {
 
 void EndThread(ThreadState& me) {
+  Call call("ThreadExit", Call::kFunction);
   State& s = GetState();
   std::lock_guard<std::mutex> lock(s.mu);
   me.alive = false;
@@ -105,13 +108,14 @@ ThreadState& Self() {
 
 namespace {
 
-// Steps every armed fault of op; the first one that reaches its call fires.
-std::optional<Fault> ConsultLocked(State& s, const std::string& op) {
-  std::optional<Fault> fired;
-  for (auto it = s.faults.begin(); it != s.faults.end();) {
+// Steps every armed fault or hold of op; the first one that reaches its call fires.
+template <class Armed>
+std::optional<Armed> ConsultLocked(std::vector<Armed>& armed, const std::string& op) {
+  std::optional<Armed> fired;
+  for (auto it = armed.begin(); it != armed.end();) {
     if (it->op == op && --it->remaining == 0) {
       if (!fired) fired = *it;
-      it = s.faults.erase(it);
+      it = armed.erase(it);
     } else {
       ++it;
     }
@@ -124,15 +128,18 @@ std::optional<Fault> ConsultLocked(State& s, const std::string& op) {
 Call::Call(const std::string& op, Kind kind, const char* alsoOp) {
   ThreadState& me = Self();
   State& s = GetState();
-  std::lock_guard<std::mutex> lock(s.mu);
+  std::unique_lock<std::mutex> lock(s.mu);
   ++s.callCounts[op];
   if (kind == kMethod && me.comDepth == 0) ++s.useWithoutCom;
-  hit_ = ConsultLocked(s, op);
+  hit_ = ConsultLocked(s.faults, op);
   if (alsoOp) {
     ++s.callCounts[alsoOp];
-    auto classHit = ConsultLocked(s, alsoOp);
+    auto classHit = ConsultLocked(s.faults, alsoOp);
     if (!hit_) hit_ = classHit;
   }
+  const std::optional<Hold> hold = ConsultLocked(s.holds, op);
+  lock.unlock();
+  if (hold) std::this_thread::sleep_for(std::chrono::milliseconds(hold->ms));
 }
 
 // ---- Object counts ----------------------------------------------------------------------

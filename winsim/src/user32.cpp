@@ -205,7 +205,10 @@ BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
   return static_cast<BOOL>(call.Result(result));
 }
 
-DWORD GetCurrentThreadId() { return Self().id; }
+DWORD GetCurrentThreadId() {
+  Call call("GetCurrentThreadId", Call::kFunction);
+  return Self().id;
+}
 
 DWORD GetLastError() {
   ThreadState& me = Self();

@@ -78,6 +78,11 @@ WINSIM_API extern const char16_t* const kSpeakersId;  // u"{0.0.0.00000000}.{spe
 // "GetMessageA", "PeekMessageA", "PostThreadMessageA".
 // Several faults may be armed at once, also for one operation.
 WINSIM_API void FailCall(const std::string& op, int nth, HRESULT hr, bool perform = false);
+// Holds the thread that makes the nth call of op from now for ms, counted but before the call
+// has done anything, so that it loses whatever race it is in. Besides the names above:
+// "GetCurrentThreadId", and "ThreadExit" for a thread that is ending and still holds its hotkeys.
+WINSIM_API void HoldCall(const std::string& op, int nth, int ms);
+// Disarms faults and holds.
 WINSIM_API void ClearFaults();
 
 // ---- Counters --------------------------------------------------------------------------
