@@ -1,13 +1,17 @@
 'use strict';
 
-// The device list and the default-device switch over Wine's Core Audio, whose endpoints are
-// the sinks of the private PulseAudio that scripts/windows/setup.sh starts.
+// The level, the device list and the default-device switch over Wine's Core Audio, whose endpoints
+// are the sinks of the private PulseAudio that scripts/windows/with-wine.sh starts.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { loadModule } = require('./helpers');
+const { loadModule } = require('../helpers');
 
 const addon = loadModule();
 const ENDPOINT_ID = /^\{0\.0\.0\.00000000\}\.\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}$/i;
+
+test('getVolume reads Wine\'s fixed level of 1.0', () => {
+  assert.equal(addon.getVolume(), 100);
+});
 
 test('getDevices lists the sinks by name and endpoint id, the default one marked', () => {
   const devices = addon.getDevices();

@@ -5,10 +5,11 @@
 // slow machine only makes the suite slower. Nothing here measures time.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { loadModule, loadKeys, VK, sleep, waitFor } = require('./helpers');
+const { loadModule, loadTestAddon } = require('../helpers');
+const { VK, sleep, waitFor } = require('./helpers');
 
 const addon = loadModule();
-const keys = loadKeys();
+const keys = loadTestAddon('system');
 const PAUSE_MS = 200;
 
 // Starts a listener and gives body press(key), which presses it and waits for its event.

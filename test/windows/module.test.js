@@ -1,17 +1,15 @@
 'use strict';
 
-// The cross-built module in the Windows node.exe: its export object, the getters, and the
-// setters' results and argument errors (C++ exceptions of the MinGW-w64 build turned into
-// JavaScript ones).
+// What changes nothing on the machine: the export object, the getters, the device list, and the
+// argument errors (C++ exceptions turned into JavaScript ones).
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { loadModule, prebuilt } = require('./helpers');
+const { loadModule, binaryPath } = require('./helpers');
 
 const addon = loadModule();
 
-test('the package entry loads the prebuilt binary and exports its object', () => {
-  assert.ok(require.cache[prebuilt], 'prebuilds/win32-x64/quillfen.node is loaded');
-  assert.equal(addon, require(prebuilt));
+test('the package entry exports the binary\'s own object', () => {
+  assert.equal(addon, require(binaryPath()));
 });
 
 test('the export object holds the eleven functions, in order and without names', () => {
@@ -31,27 +29,23 @@ test('version and copyright', () => {
   assert.match(addon.copyright(), /^Copyright \u00A9 [^\n\r\0]*Quillfen\. All rights reserved\.$/);
 });
 
-test('the getters read Wine\'s default endpoint: level 1.0, a mute state', () => {
-  assert.equal(typeof addon.getMute(), 'boolean');
-  assert.equal(addon.getVolume(), 100);
+test('the getters give a percentage and a boolean; 0 and false without a device', () => {
+  const state = [addon.getVolume(), addon.getMute()];
+  assert.ok(Number.isInteger(state[0]) && state[0] >= 0 && state[0] <= 100, `${state[0]}`);
+  assert.equal(typeof state[1], 'boolean');
+  if (addon.getDevices().length === 0) assert.deepEqual(state, [0, false]);
 });
 
-test('the setters give back their results', () => {
-  const cases = [
-    ['setMute', true, true],
-    ['setMute', false, false],
-    // 0.53 in single precision, times 100, is 52.99999...: truncated.
-    ['setVolume', 53, 52],
-    ['setVolume', 0, 0],
-    ['setVolume', 100, 100],
-    ['setVolumeStep', 5, undefined],
-    ['setVolumeStep', 0, undefined],
-    ['setVolumeStep', 10, undefined],
-  ];
-  for (const [name, arg, expected] of cases) {
-    assert.equal(addon[name](arg), expected, `${name}(${arg})`);
+test('the devices have distinct ids, and at most one is the default', () => {
+  const devices = addon.getDevices();
+  for (const { id, name, ...rest } of devices) {
+    assert.match(id, /^\{0\.0\.0\.00000000\}\./);
+    assert.equal(typeof name, 'string');
+    assert.deepEqual(rest, 'isDefault' in rest ? { isDefault: true } : {});
   }
-  addon.setVolumeStep(1);
+  assert.equal(new Set(devices.map((d) => d.id)).size, devices.length);
+  assert.ok(devices.filter((d) => d.isDefault).length <= 1);
+  if (process.env.QUILLFEN_NO_AUDIO) assert.deepEqual(devices, []);
 });
 
 test('the setters\' argument errors are TypeErrors', () => {

@@ -7,11 +7,13 @@ const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const path = require('node:path');
 
-const buildDir = process.env.QUILLFEN_WINDOWS_BUILD ||
-  path.join(__dirname, '..', '..', 'build-windows');
-const dll = path.join(buildDir, 'Release', 'quillfen.node');
-const objdump = process.env.OBJDUMP || 'x86_64-w64-mingw32-objdump';
-const dump = (...flags) => execFileSync(objdump, [...flags, dll], { encoding: 'utf8' });
+const root = path.join(__dirname, '..', '..');
+const shipped = path.join(root, 'prebuilds', 'win32-x64', 'quillfen.node');
+// The same image before it was stripped: it gives the addresses their names.
+const withSymbols = path.join(root, 'build-windows', 'Release', 'quillfen.node');
+const objdump = (...args) =>
+  execFileSync('x86_64-w64-mingw32-objdump', args, { encoding: 'utf8', maxBuffer: Infinity });
+const dump = (...flags) => objdump(...flags, shipped);
 
 function sections() {
   // "  8 .CRT  00000068  0000000255ba9000  ..." then a line of flags.
@@ -31,7 +33,7 @@ function sections() {
 // name -> { section, address } for the COFF symbols (section numbers count from 1).
 function symbols(secs) {
   const table = new Map();
-  for (const line of dump('-t').split('\n')) {
+  for (const line of objdump('-t', withSymbols).split('\n')) {
     const m = /^\[\s*\d+\]\(sec\s+(-?\d+)\).*\s0x([0-9a-f]+)\s+(\S+)$/.exec(line);
     if (!m || Number(m[1]) < 1) continue;
     const section = secs[Number(m[1]) - 1];
@@ -54,18 +56,7 @@ function headers() {
     .map((l) => /\+base\[\s*(\d+)\]\s+([0-9a-f]+) Export RVA/.exec(l)).filter(Boolean)
     .map((m) => ({ ordinal: Number(m[1]), rva: BigInt('0x' + m[2]) }));
   const ordinalBase = Number(/^Ordinal Base\s+(\d+)/m.exec(text)?.[1]);
-  // "DLL Name: X" then "vma: Hint/Ord Member-Name ..." then one line per function.
-  const imports = new Map();
-  for (const block of text.split(/\n\s*DLL Name: /).slice(1)) {
-    const [name, ...rest] = block.split('\n');
-    const functions = [];
-    for (const line of rest) {
-      if (!line.trim()) break;
-      const m = /^\s*[0-9a-f]+\s+\d+\s+(\S+)/.exec(line);
-      if (m) functions.push(m[1]);
-    }
-    imports.set(name.trim(), functions);
-  }
+  const imports = [...text.matchAll(/DLL Name: (\S+)/g)].map((m) => m[1].toLowerCase());
   return { imageBase, exportNames, exportAddresses, ordinalBase, imports };
 }
 
@@ -80,7 +71,7 @@ test('the one export is the static-constructor table entry of ModuleConstructor'
   assert.equal(exportAddresses[0].ordinal, 1);
 
   const entry = syms.get('_register_addon_');
-  assert.ok(entry, 'the DLL keeps its symbol table');
+  assert.ok(entry, 'the entry is in the symbol table');
   assert.equal(exportAddresses[0].rva, entry.address - imageBase);
 
   // .CRT$XCA..XCZ are merged into .CRT in name order; __xc_a and __xc_z bound the
@@ -106,18 +97,19 @@ test('the one export is the static-constructor table entry of ModuleConstructor'
   assert.equal(stored, ctor[1].address, 'the entry holds ModuleConstructor\'s address');
 });
 
-test('imports: Node-API from node.exe, and Windows\' own DLLs only', () => {
-  const { imports } = headers();
-  const windows = new Set(['kernel32.dll', 'user32.dll', 'ole32.dll', 'msvcrt.dll',
-    'advapi32.dll', 'oleaut32.dll', 'ntdll.dll', 'ucrtbase.dll']);
-  const names = [...imports.keys()];
-  assert.ok(names.includes('node.exe'), `imports: ${names}`);
-  for (const name of names) {
-    if (name === 'node.exe') continue;
-    assert.ok(windows.has(name.toLowerCase()) || /^api-ms-win-/i.test(name),
-      `${name} is no Windows DLL (the compiler's runtime must be linked in)`);
-  }
-  const fromNode = imports.get('node.exe');
-  assert.ok(fromNode.length > 0);
-  for (const fn of fromNode) assert.match(fn, /^(napi|node_api)_/);
+test('it imports Windows\' own DLLs only: no host by name, no runtime of the compiler', () => {
+  assert.deepEqual(headers().imports.sort(),
+    ['kernel32.dll', 'msvcrt.dll', 'ole32.dll', 'user32.dll']);
 });
+
+// This toolchain's lazy-binding thunk saves no xmm register, so on Windows the first getVolume()
+// could be garbled. Wine's loader leaves those registers alone: only the image can show it.
+test('Node-API is bound before the module registers, and nothing is bound lazily', () => {
+  const syms = [...symbols(sections())];
+  assert.deepEqual(syms.filter(([name]) => /tailMerge|delayLoadHelper/.test(name)), []);
+  const address = (pattern) => syms.find(([name]) => pattern.test(name))?.[1].address;
+  assert.ok(address(/^__xc_a$/) < address(/bindNodeApiEntry/), 'in the constructor table');
+  assert.ok(address(/bindNodeApiEntry/) < address(/^_register_addon_$/), 'before the registration');
+});
+
+test('it is stripped', () => assert.match(dump('-t'), /no symbols/));

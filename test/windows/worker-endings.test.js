@@ -1,0 +1,6 @@
+'use strict';
+
+const testWorkerEndings = require('../common/worker-endings');
+const { binaryPath } = require('./helpers');
+
+testWorkerEndings(binaryPath());
