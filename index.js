@@ -4,12 +4,21 @@
 const fs = require('node:fs');
 const path = require('node:path');
 
-function binaryPath() {
-  if (process.platform === 'win32' && process.arch === 'x64') {
-    const prebuilt = path.join(__dirname, 'prebuilds', 'win32-x64', 'quillfen.node');
-    if (fs.existsSync(prebuilt)) return prebuilt;
-  }
-  return path.join(__dirname, 'build', 'Release', 'quillfen.node');
+const platform = `${process.platform}-${process.arch}`;
+const binary = [
+  path.join(__dirname, 'prebuilds', platform, 'quillfen.node'),
+  path.join(__dirname, 'build', 'Release', 'quillfen.node'), // only a checkout has this one
+].find((file) => fs.existsSync(file));
+
+if (binary === undefined) {
+  throw new Error(`quillfen has no binary for ${platform}: it needs Windows on x64, ` +
+    'and the package as `npm pack` makes it');
 }
 
-module.exports = require(binaryPath());
+module.exports = require(binary);
+
+// Never runs: Node.js reads from it the names that `import { ... }` may ask for.
+0 && (module.exports = {
+  version, copyright, getMute, setMute, setVolumeStep, getVolume, setVolume,
+  startVolumeKeyListen, stopVolumeKeyListen, getDevices, setDefaultDevice,
+});

@@ -2,7 +2,7 @@
 
 // Makes the output device whose name contains the given text the default:
 //   node examples/switch-device.js Headphones
-const quillfen = require('..');
+const quillfen = require('quillfen');
 
 const wanted = process.argv[2];
 if (!wanted) {

@@ -1,6 +1,6 @@
 // Compiled with the package's declarations: a use as the README shows it must type-check.
-import * as quillfen from '../..';
-import type { Device } from '../..';
+import * as quillfen from 'quillfen';
+import type { Device } from 'quillfen';
 
 const version: string = quillfen.version();
 const volume: number = quillfen.getVolume();
