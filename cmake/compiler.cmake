@@ -16,3 +16,13 @@ else()
   # Source paths as the repository names them, not as this machine does (nm_filename).
   add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 endif()
+
+# From the environment, so that CI sets it once for every build; a user's build never has it.
+if("$ENV{QUILLFEN_WERROR}")
+  add_compile_options($<IF:$<CXX_COMPILER_ID:MSVC>,/WX,-Werror>)
+endif()
+
+if(QUILLFEN_SANITIZE)
+  add_compile_options(-fsanitize=${QUILLFEN_SANITIZE} -g -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${QUILLFEN_SANITIZE})
+endif()

@@ -343,7 +343,8 @@ Napi::Value JsHoldHotKeyExternally(const Napi::CallbackInfo& info) {
 
 Napi::Value JsPressKey(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
-  return Napi::Boolean::New(env, PressKey(Key(env, info[0], "vk")));
+  const bool repeat = Given(info, 1) && Boolean(env, info[1], "repeat");
+  return Napi::Boolean::New(env, PressKey(Key(env, info[0], "vk"), repeat));
 }
 
 // A message of any kind to a thread, as another thread of the process would post it.

@@ -51,7 +51,9 @@ test('without the policy-config class the result is false and no method is calle
 });
 
 test('the id reaches the switch whole, as UTF-16', () => {
-  const ids = ['{\u00E9}', '{\u{1F600}}', `{${'x'.repeat(10000)}}`, '\u00E9\u{1F600}\u4E2D'];
+  const ids = ['{\u00E9}', '{\u{1F600}}', `{${'x'.repeat(10000)}}`, '\u00E9\u{1F600}\u4E2D',
+    // Every payload bit of a two-, three- and four-byte sequence.
+    '{\u0416\u07FF}', '{\uD55C\uFFFC}', '{\u{FFFFF}\u{10FFFF}}'];
   for (const id of ids) {
     sim.addDevice({ id, name: 'named' });
     assert.equal(addon.setDefaultDevice(id), true, id.slice(0, 20));
@@ -74,16 +76,19 @@ test('each call creates and releases its own object and leaves COM as it was', (
   assertNothingLeaked(before);
 });
 
-test('on a thread in the multithreaded apartment the switch goes on and leaves it there', () => {
-  assert.equal(sim.comInitialize('mta'), 0);
-  try {
-    assert.equal(addon.setDefaultDevice(HEADPHONES), true);
-    assert.equal(addon.getVolume(), 100);
-    assert.equal(addon.getDevices().length, 2);
-    assert.equal(sim.comInitDepth(), 1);
-    assert.equal(sim.comApartment(), 'mta');
-  } finally {
-    sim.comUninitialize();
+// A desktop application's main thread is in a single-threaded apartment.
+test('on a thread that is in an apartment already, calls work and leave it as it was', () => {
+  for (const apartment of ['sta', 'mta']) {
+    assert.equal(sim.comInitialize(apartment), 0);
+    try {
+      assert.equal(addon.setDefaultDevice(HEADPHONES), true);
+      assert.equal(addon.getVolume(), 100);
+      assert.equal(addon.getDevices().length, 2);
+      assert.equal(sim.comInitDepth(), 1, apartment);
+      assert.equal(sim.comApartment(), apartment);
+    } finally {
+      sim.comUninitialize();
+    }
+    assert.equal(sim.comApartment(), 'none');
   }
-  assert.equal(sim.comApartment(), 'none');
 });

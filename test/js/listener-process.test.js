@@ -16,7 +16,7 @@ test('a running listener keeps the process alive and a stopped one lets it end',
   let output = '';
   child.stdout.on('data', (chunk) => { output += chunk; });
   child.on('message', () => child.send('stop'));
-  const code = await new Promise((resolve) => child.on('exit', resolve));
+  const code = await new Promise((resolve) => child.on('close', resolve));
   assert.equal(output.trim(), 'ended true');
   assert.equal(code, 0);
 });

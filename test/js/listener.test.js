@@ -3,7 +3,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { createHook } = require('node:async_hooks');
-const { sim, loadModule, resources, assertNothingLeaked, VK, DEBOUNCE_NS, listen } =
+const { sim, loadModule, resources, assertNothingLeaked, VK, DEBOUNCE_NS, HOLD_MS, listen } =
   require('./helpers');
 
 const addon = loadModule();
@@ -63,14 +63,18 @@ test('stops without a running listener do nothing', async () => {
   assert.equal(afterEnd, posts + 1);
 });
 
-test('a stop in the same turn as the start ends that listener', async () => {
-  const ended = addon.startVolumeKeyListen(() => {});
-  addon.stopVolumeKeyListen();
-  assert.equal(await ended, true);
-  assert.equal(sim.hotKeyHolder(VK.up), 0);
+test('a stop in the same turn as the start ends that listener, however slow its thread', async () => {
+  for (const slowAt of ['PeekMessageA', 'RegisterHotKey', 'GetCurrentThreadId', 'GetMessageA']) {
+    sim.holdCall(slowAt, 1, HOLD_MS);
+    const ended = addon.startVolumeKeyListen(() => {});
+    addon.stopVolumeKeyListen();
+    assert.equal(await ended, true, slowAt);
+    assert.equal(sim.hotKeyHolder(VK.up), 0);
+  }
 });
 
 test('start, stop and start again at once: both listeners end with true', async () => {
+  sim.holdCall('ThreadExit', 1, HOLD_MS); // the first thread is slow to let go of its keys
   const first = addon.startVolumeKeyListen(() => {});
   const firstThread = sim.hotKeyHolder(VK.up);
   addon.stopVolumeKeyListen();
@@ -109,6 +113,7 @@ test('a key held elsewhere makes the start throw and leaves nothing behind', asy
   for (const [vk, message] of keys) {
     const threads = sim.liveThreads();
     assert.equal(sim.holdHotKeyExternally(vk, true), true);
+    sim.holdCall('ThreadExit', 1, HOLD_MS); // the thread is slow to let go of its first keys
     assert.throws(() => addon.startVolumeKeyListen(() => {}), { name: 'Error', message });
     for (const other of [VK.up, VK.down, VK.mute].filter((k) => k !== vk)) {
       assert.equal(sim.hotKeyHolder(other), 0);
@@ -150,6 +155,7 @@ test('each volume key sets the level and reports it', async () => {
     [0.3, true, 1, VK.up, f32(f32(0.3) + f32(0.01)), false, 31],
     [0, true, 1, VK.up, f32(0.01), false, 1],
     [0.125, false, 0, VK.up, 0.125, false, 13],
+    [0.005, false, 0, VK.up, 0.005, false, 1], // 0.5 in single precision, just below in double
     [0.01, false, 1, VK.down, 0, true, 0],
     [0, true, 1, VK.down, 0, true, 0],
     [0.4, true, 0, VK.up, f32(0.4), false, 40],
@@ -251,17 +257,25 @@ test('presses within 10 ms of the last accepted one are passed over', async () =
     [[10 * ms, 5 * ms, 6 * ms], 2], // a passed-over press does not move the time
     [[10 * ms, 10 * ms], 2],
     [[10 * ms, 10 * ms - 1], 1],
+    [[10 * ms, 1000 * ms], 2],
     // A held key: repeats every 3 ms, accepted at 0, 12, 24 ms after the first.
     [[10 * ms, 3 * ms, 3 * ms, 3 * ms, 3 * ms, 3 * ms, 3 * ms, 3 * ms, 3 * ms], 3],
   ];
   for (const [steps, count] of cases) {
     sim.setLevel(speakers, 0.5);
     const events = await listen(addon, ({ press }) => {
-      for (const step of steps) press(VK.down, step);
+      steps.forEach((step, i) => press(VK.down, step, i > 0));
     });
     assert.equal(events.length, count, JSON.stringify(steps));
     assert.deepEqual(events, [49, 48, 47].slice(0, count));
   }
+});
+
+test('no stretch of uptime makes the keys go dead', async () => {
+  // Doubling pauses up to a day: arithmetic that overflows turns one of them negative.
+  const pauses = Array.from({ length: 24 }, (_, i) => DEBOUNCE_NS * 2 ** i);
+  const events = await listen(addon, ({ press }) => pauses.forEach((ns) => press(VK.mute, ns)));
+  assert.equal(events.length, pauses.length);
 });
 
 test('a listener gives back every object and COM initialisation of its thread', async () => {

@@ -105,6 +105,10 @@ TEST_F(EndpointTest, MuteRuleOfTheVolumeSetter) {
     EXPECT_EQ(Calls("IAudioEndpointVolume::SetMasterVolumeLevelScalar") - levels, 1u);
     if (!std::isnan(c.level)) {
       EXPECT_EQ(Level(), c.level);
+      // The level comes first, or the old one would be heard for a moment.
+      if (c.mutedBefore && !c.mutedAfter) {
+        EXPECT_EQ(winsim::GetDevice(kSpeakers)->levelAtUnmute, c.level);
+      }
     }
   }
 }

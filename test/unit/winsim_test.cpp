@@ -207,12 +207,14 @@ TEST_F(WinsimCom, InitCountsPerThreadLikeWindows) {
 
 TEST_F(WinsimCom, DepthIsPerThreadAndKeptAfterExit) {
   ComScope here(COINIT_APARTMENTTHREADED);
+  const int open = winsim::OpenComInits();
   DWORD leaked = OnThread([] {
     EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
     EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE);
   });
   EXPECT_FALSE(winsim::ThreadAlive(leaked));
   EXPECT_EQ(winsim::ComInitDepth(leaked), 2);
+  EXPECT_EQ(winsim::OpenComInits(), open + 2);
   EXPECT_EQ(winsim::ComApartment(leaked), winsim::Apartment::MultiThreaded);
   EXPECT_EQ(winsim::ComInitDepth(GetCurrentThreadId()), 1);
   EXPECT_EQ(winsim::ComApartment(GetCurrentThreadId()), winsim::Apartment::SingleThreaded);
@@ -691,6 +693,7 @@ TEST_F(WinsimThreads, IdsAreDistinctAndEndedThreadsLoseTheirQueue) {
   EXPECT_GE(main, 1000u);
   EXPECT_EQ(GetCurrentThreadId(), main);
   int live = winsim::LiveThreads();
+  int known = winsim::KnownThreads();
   DWORD ended = OnThread([&] {
     EXPECT_EQ(winsim::LiveThreads(), live + 1);
     MSG m;
@@ -704,6 +707,7 @@ TEST_F(WinsimThreads, IdsAreDistinctAndEndedThreadsLoseTheirQueue) {
   EXPECT_FALSE(winsim::ThreadAlive(ended));
   EXPECT_FALSE(winsim::HasQueue(ended));
   EXPECT_EQ(winsim::LiveThreads(), live);
+  EXPECT_EQ(winsim::KnownThreads(), known);
   EXPECT_FALSE(PostThreadMessageA(ended, WM_USER, 0, 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_THREAD_ID));
 }
@@ -815,6 +819,7 @@ TEST_F(WinsimThreads, PressKeyPostsToTheHolderAndWaitIdleSeesItDone) {
   ASSERT_TRUE(winsim::WaitIdle(pump.id()));
   EXPECT_TRUE(winsim::PressKey(VK_VOLUME_MUTE));
   EXPECT_TRUE(winsim::PressKey(VK_VOLUME_MUTE));
+  EXPECT_FALSE(winsim::PressKey(VK_VOLUME_MUTE, true));  // MOD_NOREPEAT
   EXPECT_FALSE(winsim::PressKey(VK_VOLUME_DOWN));  // nobody holds it
   ASSERT_TRUE(winsim::WaitIdle(pump.id()));       // both taken
   DWORD id = pump.id();

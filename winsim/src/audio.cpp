@@ -176,6 +176,7 @@ class EndpointVolume : public Object<IAudioEndpointVolume, Iface::EndpointVolume
     bool want = mute != FALSE;
     if (d->muted == want) return call.Result(S_FALSE);
     d->muted = want;
+    if (!want) d->levelAtUnmute = d->level;
     return call.Result(S_OK);
   }
 

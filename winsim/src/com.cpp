@@ -50,16 +50,6 @@ HRESULT InitCom(ThreadState& me, LPVOID reserved, DWORD coInit) {
   return S_FALSE;
 }
 
-// When its last thread leaves, an apartment ends and Windows unloads the servers of its objects.
-void LeaveApartmentLocked(State& s, ThreadState& me) {
-  if (--me.home->threads == 0) {
-    s.outlivedApartment += me.home->objects;
-    if (me.home == s.multithreaded) s.multithreaded = std::make_shared<ApartmentState>();
-  }
-  me.home.reset();
-  me.apartment = Apartment::None;
-}
-
 class PolicyConfig : public Object<IPolicyConfig, Iface::PolicyConfig> {
  public:
   HRESULT STDMETHODCALLTYPE Placeholder1() override { return Unused("Placeholder1"); }
@@ -123,6 +113,14 @@ HRESULT Create(ThreadState& me, REFCLSID clsid, IUnknown* outer, DWORD context, 
 
 }  // namespace
 
+void LeaveApartmentLocked(State& s, ThreadState& me) {
+  if (--me.home->threads == 0) {
+    s.outlivedApartment += me.home->objects;
+    if (me.home == s.multithreaded) s.multithreaded = std::make_shared<ApartmentState>();
+  }
+  me.home.reset();
+}
+
 IPolicyConfig* NewPolicyConfig() { return new PolicyConfig; }
 
 LPWSTR TaskMemCopy(const std::u16string& text) {
@@ -164,7 +162,9 @@ void CoUninitialize() {
     ++s.unbalancedUninit;
     return;
   }
-  if (--me.comDepth == 0) LeaveApartmentLocked(s, me);
+  if (--me.comDepth > 0) return;
+  me.apartment = winsim::Apartment::None;
+  LeaveApartmentLocked(s, me);
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsContext, REFIID iid,

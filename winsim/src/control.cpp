@@ -227,10 +227,10 @@ bool HoldHotKeyExternally(UINT vk, bool hold) {
   return true;
 }
 
-bool PressKey(UINT vk) {
+bool PressKey(UINT vk, bool repeat) {
   State& s = GetState();
   Lock lock(s.mu);
-  return detail::PressKeyLocked(s, vk);
+  return detail::PressKeyLocked(s, vk, repeat);
 }
 
 bool HasQueue(DWORD threadId) {
@@ -262,6 +262,12 @@ int LiveThreads() {
     if (entry.second->alive) ++n;
   }
   return n;
+}
+
+int KnownThreads() {
+  State& s = GetState();
+  Lock lock(s.mu);
+  return static_cast<int>(s.threads.size());
 }
 
 // ---- Clock ------------------------------------------------------------------------------

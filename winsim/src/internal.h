@@ -81,6 +81,7 @@ struct HotKey {
   int id;
   UINT modifiers;  // without MOD_NOREPEAT
   UINT vk;
+  bool repeats;
 };
 
 struct Fault {
@@ -115,8 +116,10 @@ struct State {
   uint64_t outlivedApartment = 0;
   std::shared_ptr<ApartmentState> multithreaded = std::make_shared<ApartmentState>();
 
-  // Records are never erased, so a pointer to one stays valid and ids are never reused.
+  // A record goes with its thread, so that a long run shows no growth but a real leak's; one that
+  // left COM initialised stays as evidence. Ids are never reused.
   std::map<DWORD, std::unique_ptr<ThreadState>> threads;
+  ThreadState afterEnd;  // stands in for the record of every thread that has ended
   DWORD nextThreadId = 1000;
   std::vector<HotKey> hotkeys;
   std::set<UINT> externalHolds;
@@ -133,9 +136,12 @@ struct State {
 // The leaked singleton.
 State& GetState();
 
-// The calling thread's record, made on its first call into the simulation. Stays usable
-// after the thread has been marked ended (destructors of other thread_locals may still call).
+// The calling thread's record, made on its first call into the simulation. Once the thread
+// has been marked ended it is State::afterEnd (destructors of other thread_locals may still call).
 ThreadState& Self();
+
+// When its last thread leaves, an apartment ends and Windows unloads the servers of its objects.
+void LeaveApartmentLocked(State& s, ThreadState& me);
 
 // One call of a simulated function or method: counts it, notes a method used without COM and
 // consults the armed faults and holds. Construct it without holding State::mu.
@@ -239,7 +245,7 @@ IPolicyConfig* NewPolicyConfig();
 
 // Hotkeys and queues, for the control functions; called with State::mu held.
 DWORD HotKeyHolderLocked(State& s, UINT vk, UINT modifiers);
-bool PressKeyLocked(State& s, UINT vk);
+bool PressKeyLocked(State& s, UINT vk, bool repeat);
 // Blocked in GetMessageA with nothing it could take, ended, or never seen.
 bool IdleLocked(State& s, DWORD threadId);
 

@@ -54,6 +54,7 @@ State& GetState() {
   // call in after this library's statics would have been destroyed.
   static State* state = [] {
     auto* s = new State;
+    s->afterEnd.alive = false;
     s->ResetLocked();
     return s;
   }();
@@ -62,10 +63,14 @@ State& GetState() {
 
 namespace {
 
+// Trivially destructible, so it still reads right after the guard below has run.
+thread_local ThreadState* t_self = nullptr;
+
 void EndThread(ThreadState& me) {
   Call call("ThreadExit", Call::kFunction);
   State& s = GetState();
   std::lock_guard<std::mutex> lock(s.mu);
+  if (me.home) LeaveApartmentLocked(s, me);
   me.alive = false;
   me.hasQueue = false;
   me.queue.clear();
@@ -75,6 +80,8 @@ void EndThread(ThreadState& me) {
     if (hk.thread != me.id) kept.push_back(hk);
   }
   s.hotkeys.swap(kept);
+  t_self = &s.afterEnd;
+  if (me.comDepth == 0) s.threads.erase(DWORD{me.id});
   s.changed.notify_all();
 }
 
@@ -85,8 +92,6 @@ struct ThreadGuard {
   }
 };
 
-// Trivially destructible, so it still reads right after the guard below has run.
-thread_local ThreadState* t_self = nullptr;
 thread_local ThreadGuard t_guard;
 
 }  // namespace

@@ -57,9 +57,9 @@ DWORD HotKeyHolderLocked(State& s, UINT vk, UINT modifiers) {
   return 0;
 }
 
-bool PressKeyLocked(State& s, UINT vk) {
+bool PressKeyLocked(State& s, UINT vk, bool repeat) {
   const HotKey* hk = HolderLocked(s, 0, vk);
-  if (!hk) return false;
+  if (!hk || (repeat && !hk->repeats)) return false;
   ThreadState* t = s.FindThreadLocked(hk->thread);
   if (!t || !t->hasQueue) return false;
   LPARAM lParam = static_cast<LPARAM>(hk->modifiers | (static_cast<LPARAM>(vk) << 16));
@@ -93,7 +93,7 @@ BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT vk) {
     } else if (HotKeyHolderLocked(s, vk, modifiers) != 0) {
       me.lastError = ERROR_HOTKEY_ALREADY_REGISTERED;
     } else if (me.alive) {
-      s.hotkeys.push_back({me.id, id, modifiers & ~static_cast<UINT>(MOD_NOREPEAT), vk});
+      s.hotkeys.push_back({me.id, id, modifiers & ~static_cast<UINT>(MOD_NOREPEAT), vk, (modifiers & MOD_NOREPEAT) == 0});
       result = TRUE;
     }
   }

@@ -31,6 +31,8 @@ struct Device {
   float level = 1.0f;
   bool muted = false;
   NameKind nameKind = NameKind::Text;
+  // The level it had when SetMute last unmuted it: what was heard first.
+  std::optional<float> levelAtUnmute;
 };
 
 // ---- Audio system ----------------------------------------------------------------------
@@ -126,8 +128,9 @@ WINSIM_API DWORD HotKeyHolder(UINT vk, UINT modifiers = 0);
 WINSIM_API bool HoldHotKeyExternally(UINT vk, bool hold);
 // A key press: posts WM_HOTKEY (wParam the hotkey id, lParam modifiers | vk << 16) to the
 // thread that holds the hotkey vk without modifiers. False when no thread of this process
-// holds it.
-WINSIM_API bool PressKey(UINT vk);
+// holds it. With repeat it is the auto-repeat of a held key, which a hotkey registered with
+// MOD_NOREPEAT does not get (false too).
+WINSIM_API bool PressKey(UINT vk, bool repeat = false);
 // Whether the thread has a message queue (it has made its first message-queue call and has
 // not ended).
 WINSIM_API bool HasQueue(DWORD threadId);
@@ -138,6 +141,9 @@ WINSIM_API bool WaitIdle(DWORD threadId, int timeoutMs = 30000);
 WINSIM_API bool ThreadAlive(DWORD threadId);
 // Threads that have made a call into the simulation and have not ended.
 WINSIM_API int LiveThreads();
+// Threads of which the simulation keeps a record: the live ones, and those that ended with COM
+// still initialised.
+WINSIM_API int KnownThreads();
 
 // ---- Clock -----------------------------------------------------------------------------
 
