@@ -10,7 +10,8 @@ if (!wanted) {
   process.exit(2);
 }
 
-const device = quillfen.getDevices().find((d) => d.name.toLowerCase().includes(wanted.toLowerCase()));
+const device = quillfen.getDevices()
+  .find((d) => d.name.toLowerCase().includes(wanted.toLowerCase()));
 if (!device) {
   console.error(`no output device named like "${wanted}"`);
   process.exit(1);

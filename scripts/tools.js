@@ -19,9 +19,10 @@ function requireOneOf(programs, remedy) {
 }
 
 function requireCMake() {
-  requireOneOf(['cmake'], 'CMake is missing: install version 3.15 or later and put it on the PATH.');
+  requireOneOf(['cmake'], 'CMake is missing: install 3.15 or later and put it on the PATH.');
   if (process.platform === 'linux') {
-    requireOneOf(['ninja', 'make'], 'Ninja or make is missing: install one (apt-get install make).');
+    requireOneOf(['ninja', 'make'],
+      'Ninja or make is missing: install one (apt-get install make).');
   }
 }
 

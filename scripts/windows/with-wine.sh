@@ -6,7 +6,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 if ! type wine pulseaudio pactl >/dev/null 2>&1; then
-  echo "quillfen: Wine or PulseAudio is missing: apt-get install wine wine64 pulseaudio pulseaudio-utils" >&2
+  echo "quillfen: Wine or PulseAudio is missing:" \
+    "apt-get install wine wine64 pulseaudio pulseaudio-utils" >&2
   exit 1
 fi
 

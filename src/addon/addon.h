@@ -1,6 +1,6 @@
-// The module's JavaScript functions. Each runs on the host's JavaScript thread inside
-// node-addon-api's callback wrapper, which turns a thrown Napi::Error into a JavaScript
-// exception.
+// The module's JavaScript functions. Each runs on its caller's thread (the main thread or a
+// worker's) inside node-addon-api's callback wrapper, which turns a thrown Napi::Error into a
+// JavaScript exception.
 #pragma once
 
 #include <napi.h>

@@ -10,12 +10,12 @@ napi_value AddonRegister(napi_env env, napi_value exports) {
 }
 
 napi_module moduleDescriptor = {
-    1,                  // nm_version
-    0,                  // nm_flags
-    __FILE__,           // nm_filename
-    AddonRegister,      // nm_register_func
-    "addon",            // nm_modname
-    nullptr,            // nm_priv
+    1,              // nm_version
+    0,              // nm_flags
+    __FILE__,       // nm_filename
+    AddonRegister,  // nm_register_func
+    "addon",        // nm_modname
+    nullptr,        // nm_priv
     {nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -25,18 +25,16 @@ void ModuleConstructor() { napi_module_register(&moduleDescriptor); }
 
 // The module makes itself known while the library loads: its constructor stands in the
 // runtime's static-constructor table, and that table entry is the library's one export.
-extern "C" {
 #if defined(_MSC_VER)
 #pragma section(".CRT$XCU", read)
-__declspec(dllexport) __declspec(allocate(".CRT$XCU")) void (*_register_addon_)(void) =
-    ModuleConstructor;
+#define EXPORTED_TABLE_ENTRY __declspec(dllexport) __declspec(allocate(".CRT$XCU"))
 #elif defined(_WIN32)
-__declspec(dllexport) __attribute__((section(".CRT$XCU"), used)) void (*_register_addon_)(void) =
-    ModuleConstructor;
+#define EXPORTED_TABLE_ENTRY __declspec(dllexport) __attribute__((section(".CRT$XCU"), used))
 #else
-__attribute__((visibility("default"), section(".init_array"), used)) void (*_register_addon_)(
-    void) = ModuleConstructor;
+#define EXPORTED_TABLE_ENTRY __attribute__((visibility("default"), section(".init_array"), used))
 #endif
+extern "C" {
+EXPORTED_TABLE_ENTRY void (*_register_addon_)(void) = ModuleConstructor;
 }
 
 Napi::Object Init(Napi::Env env, Napi::Object exports) {

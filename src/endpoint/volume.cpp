@@ -5,8 +5,8 @@ std::atomic<float> volumeStep{1.0f / 100.0f};
 
 ComPtr<IAudioEndpointVolume> GetEndpointVolume() {
   ComPtr<IMMDeviceEnumerator> enumerator;
-  CoCreateInstance(kClsidMMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER,
-                   kIidMMDeviceEnumerator, enumerator.PutVoid());
+  CoCreateInstance(kClsidMMDeviceEnumerator, nullptr, CLSCTX_INPROC_SERVER, kIidMMDeviceEnumerator,
+                   enumerator.PutVoid());
   if (!enumerator) return {};
 
   ComPtr<IMMDevice> device;

@@ -72,8 +72,7 @@ std::optional<int32_t> HandleHotKey(WPARAM id) {
       if (!wasMuted) return -1;
       return Percent(GetVolumeScalar());
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

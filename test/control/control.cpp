@@ -171,7 +171,8 @@ Napi::Value JsAddDevice(const Napi::CallbackInfo& info) {
   d.name = U16(env, o.Get("name"), "name");
   if (!o.Get("flow").IsUndefined()) d.flow = Flow(env, o.Get("flow"));
   if (!o.Get("state").IsUndefined()) d.state = DeviceState(env, o.Get("state"));
-  if (!o.Get("level").IsUndefined()) d.level = static_cast<float>(Number(env, o.Get("level"), "level"));
+  if (!o.Get("level").IsUndefined())
+    d.level = static_cast<float>(Number(env, o.Get("level"), "level"));
   if (!o.Get("muted").IsUndefined()) d.muted = Boolean(env, o.Get("muted"), "muted");
   if (!o.Get("nameKind").IsUndefined()) d.nameKind = Kind(env, o.Get("nameKind"));
   return Napi::Boolean::New(env, AddDevice(d));
@@ -184,7 +185,8 @@ Napi::Value JsRemoveDevice(const Napi::CallbackInfo& info) {
 
 Napi::Value JsSetDeviceState(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
-  return Napi::Boolean::New(env, SetDeviceState(U16(env, info[0], "id"), DeviceState(env, info[1])));
+  return Napi::Boolean::New(env,
+                            SetDeviceState(U16(env, info[0], "id"), DeviceState(env, info[1])));
 }
 
 Napi::Value JsSetDefault(const Napi::CallbackInfo& info) {
@@ -365,8 +367,8 @@ Napi::Value JsHasQueue(const Napi::CallbackInfo& info) {
 Napi::Value JsWaitIdle(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
   DWORD tid = ThreadId(env, info[0]);
-  int timeout = Given(info, 1) ? static_cast<int>(Integer(env, info[1], "timeoutMs", 0, kIntMax))
-                               : 30000;
+  int timeout =
+      Given(info, 1) ? static_cast<int>(Integer(env, info[1], "timeoutMs", 0, kIntMax)) : 30000;
   return Napi::Boolean::New(env, WaitIdle(tid, timeout));
 }
 

@@ -9,7 +9,8 @@ const { execFileSync } = require('node:child_process');
 const { buildDir } = require('./helpers');
 
 const file = path.join(buildDir, 'quillfen.node');
-const run = (tool, ...args) => execFileSync(tool, [...args, file], { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
+const run = (tool, ...args) =>
+  execFileSync(tool, [...args, file], { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
 
 test('the one export is the constructor-table entry of ModuleConstructor', () => {
   const exported = run('nm', '-D', '--defined-only').trim().split('\n')

@@ -50,7 +50,7 @@ test('the default is found by the console role and the exact id', () => {
     for (const [id, name] of extra) sim.addDevice({ id, name });
     sim.setDefault('console', defaultId);
     const devices = addon.getDevices();
-    assert.deepEqual(devices.map((d, i) => (d.isDefault === true ? i : null)).filter((i) => i !== null),
+    assert.deepEqual(devices.flatMap((d, i) => (d.isDefault === true ? [i] : [])),
       marked === -1 ? [] : [marked], `default ${JSON.stringify(defaultId)}`);
   }
   // The other roles play no part.

@@ -63,7 +63,7 @@ test('stops without a running listener do nothing', async () => {
   assert.equal(afterEnd, posts + 1);
 });
 
-test('a stop in the same turn as the start ends that listener, however slow its thread', async () => {
+test('a stop in the same turn as the start ends the listener, however slow it is', async () => {
   for (const slowAt of ['PeekMessageA', 'RegisterHotKey', 'GetCurrentThreadId', 'GetMessageA']) {
     sim.holdCall(slowAt, 1, HOLD_MS);
     const ended = addon.startVolumeKeyListen(() => {});

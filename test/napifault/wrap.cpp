@@ -23,12 +23,12 @@ napi_status Fail(napi_env env) {
 
 }  // namespace
 
-#define NAPIFAULT_WRAP(name, params, args)                   \
-  extern "C" NAPI_EXTERN napi_status __real_##name params;   \
-  extern "C" napi_status __wrap_##name params {              \
-    if (napifault_should_fail(#name)) return Fail(env);      \
-    return __real_##name args;                               \
-  }                                                          \
+#define NAPIFAULT_WRAP(name, params, args)                                 \
+  extern "C" NAPI_EXTERN napi_status __real_##name params;                 \
+  extern "C" napi_status __wrap_##name params {                            \
+    if (napifault_should_fail(#name)) return Fail(env);                    \
+    return __real_##name args;                                             \
+  }                                                                        \
   static_assert(std::is_same_v<decltype(&name), decltype(&__wrap_##name)>, \
                 #name " must keep the signature of node_api.h");
 
@@ -66,19 +66,17 @@ NAPIFAULT_WRAP(napi_get_value_int32, (napi_env env, napi_value value, int32_t* r
                (env, value, result))
 NAPIFAULT_WRAP(napi_create_promise, (napi_env env, napi_deferred* deferred, napi_value* promise),
                (env, deferred, promise))
-NAPIFAULT_WRAP(napi_resolve_deferred,
-               (napi_env env, napi_deferred deferred, napi_value resolution),
+NAPIFAULT_WRAP(napi_resolve_deferred, (napi_env env, napi_deferred deferred, napi_value resolution),
                (env, deferred, resolution))
 NAPIFAULT_WRAP(napi_create_threadsafe_function,
                (napi_env env, napi_value func, napi_value async_resource,
-                napi_value async_resource_name, size_t max_queue_size,
-                size_t initial_thread_count, void* thread_finalize_data,
-                napi_finalize thread_finalize_cb, void* context,
+                napi_value async_resource_name, size_t max_queue_size, size_t initial_thread_count,
+                void* thread_finalize_data, napi_finalize thread_finalize_cb, void* context,
                 napi_threadsafe_function_call_js call_js_cb, napi_threadsafe_function* result),
                (env, func, async_resource, async_resource_name, max_queue_size,
-                initial_thread_count, thread_finalize_data, thread_finalize_cb, context,
-                call_js_cb, result))
+                initial_thread_count, thread_finalize_data, thread_finalize_cb, context, call_js_cb,
+                result))
 NAPIFAULT_WRAP(napi_call_function,
-               (napi_env env, napi_value recv, napi_value func, size_t argc,
-                const napi_value* argv, napi_value* result),
+               (napi_env env, napi_value recv, napi_value func, size_t argc, const napi_value* argv,
+                napi_value* result),
                (env, recv, func, argc, argv, result))

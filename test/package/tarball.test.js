@@ -51,7 +51,7 @@ test('the packed tarball in an empty application', async (t) => {
   await t.test('on Windows, the README\'s example and the demo run as they are', () => {
     const [, example] = /```js\n(.*?)```/s.exec(fs.readFileSync(`${installed}/README.md`, 'utf8'));
     assert.match(runInApp(windowsNode, 'readme.js', example), /^100\n.*'Speakers'.*stopped\n$/s);
-    assert.match(succeed(t, windowsNode, ['node_modules/quillfen/examples/demo.js', '0'], { cwd: app }),
+    assert.match(succeed(t, windowsNode, [path.join(installed, 'examples', 'demo.js'), '0']),
       /^quillfen \d.*volume 100%.*stopped listening\n$/s);
   });
 

@@ -87,7 +87,7 @@ TEST_F(EndpointTest, MuteRuleOfTheVolumeSetter) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {0.0f, false, true, 0, 1},  {-0.0f, false, true, 0, 1}, {0.0f, true, true, 0, 1},
+      {0.0f, false, true, 0, 1},   {-0.0f, false, true, 0, 1},   {0.0f, true, true, 0, 1},
       {0.001f, true, false, 1, 1}, {0.001f, false, false, 1, 0}, {nan, true, false, 1, 1},
       {nan, false, false, 1, 0},   {1.0f, true, false, 1, 1},
   };

@@ -139,9 +139,9 @@ class WinsimTest : public ::testing::Test {
   void TearDown() override { winsim::Reset(); }
 
   static void NewEnumerator(Ref<IMMDeviceEnumerator>& out) {
-    ASSERT_EQ(CoCreateInstance(kClsidEnumerator, nullptr, CLSCTX_ALL, kIidEnumerator,
-                               out.OutVoid()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(kClsidEnumerator, nullptr, CLSCTX_ALL, kIidEnumerator, out.OutVoid()),
+        S_OK);
   }
 
   // The ids a collection holds, read through Item and GetId.
@@ -431,14 +431,14 @@ TEST_F(WinsimFaults, CreationFaultsByClassAndBoolFunctionsReturnTheValue) {
   Ref<IMMDeviceEnumerator> enumerator;
   NewEnumerator(enumerator);  // another class: untouched
   Ref<IPolicyConfig> policy;
-  EXPECT_EQ(CoCreateInstance(kClsidPolicyConfig, nullptr, CLSCTX_ALL, kIidPolicyConfig,
-                             policy.OutVoid()),
-            E_OUTOFMEMORY);
+  EXPECT_EQ(
+      CoCreateInstance(kClsidPolicyConfig, nullptr, CLSCTX_ALL, kIidPolicyConfig, policy.OutVoid()),
+      E_OUTOFMEMORY);
   EXPECT_FALSE(policy);
   winsim::FailCall("CoCreateInstance", 1, E_FAIL);
-  EXPECT_EQ(CoCreateInstance(kClsidEnumerator, nullptr, CLSCTX_ALL, kIidEnumerator,
-                             enumerator.OutVoid()),
-            E_FAIL);
+  EXPECT_EQ(
+      CoCreateInstance(kClsidEnumerator, nullptr, CLSCTX_ALL, kIidEnumerator, enumerator.OutVoid()),
+      E_FAIL);
   EXPECT_FALSE(enumerator);
 
   OnThread([] {
@@ -498,8 +498,7 @@ TEST_F(WinsimAudio, EnumeratesByFlowAndStateInOrderOfAdding) {
 
   // A collection is a snapshot; a device removed since answers with "invalidated".
   Ref<IMMDeviceCollection> collection;
-  ASSERT_EQ(enumerator->EnumAudioEndpoints(eRender, DEVICE_STATEMASK_ALL, collection.Out()),
-            S_OK);
+  ASSERT_EQ(enumerator->EnumAudioEndpoints(eRender, DEVICE_STATEMASK_ALL, collection.Out()), S_OK);
   ASSERT_TRUE(winsim::RemoveDevice(u"b"));
   UINT count = 0;
   EXPECT_EQ(collection->GetCount(&count), S_OK);
@@ -665,9 +664,9 @@ TEST_F(WinsimPolicyConfig, SwitchesOneRoleToAnActiveRenderDevice) {
   winsim::AddDevice(MakeDevice(u"mic", eCapture));
   ComScope com;
   Ref<IPolicyConfig> policy;
-  ASSERT_EQ(CoCreateInstance(kClsidPolicyConfig, nullptr, CLSCTX_ALL, kIidPolicyConfig,
-                             policy.OutVoid()),
-            S_OK);
+  ASSERT_EQ(
+      CoCreateInstance(kClsidPolicyConfig, nullptr, CLSCTX_ALL, kIidPolicyConfig, policy.OutVoid()),
+      S_OK);
   EXPECT_EQ(winsim::LiveObjects("IPolicyConfig"), 1);
 
   EXPECT_EQ(policy->SetDefaultEndpoint(u"headset", eMultimedia), S_OK);
@@ -820,8 +819,8 @@ TEST_F(WinsimThreads, PressKeyPostsToTheHolderAndWaitIdleSeesItDone) {
   EXPECT_TRUE(winsim::PressKey(VK_VOLUME_MUTE));
   EXPECT_TRUE(winsim::PressKey(VK_VOLUME_MUTE));
   EXPECT_FALSE(winsim::PressKey(VK_VOLUME_MUTE, true));  // MOD_NOREPEAT
-  EXPECT_FALSE(winsim::PressKey(VK_VOLUME_DOWN));  // nobody holds it
-  ASSERT_TRUE(winsim::WaitIdle(pump.id()));       // both taken
+  EXPECT_FALSE(winsim::PressKey(VK_VOLUME_DOWN));        // nobody holds it
+  ASSERT_TRUE(winsim::WaitIdle(pump.id()));              // both taken
   DWORD id = pump.id();
   const std::vector<MSG>& got = pump.Quit();
   ASSERT_EQ(got.size(), 2u);
@@ -831,8 +830,8 @@ TEST_F(WinsimThreads, PressKeyPostsToTheHolderAndWaitIdleSeesItDone) {
     EXPECT_EQ(m.lParam, static_cast<LPARAM>(VK_VOLUME_MUTE) << 16);
   }
   EXPECT_FALSE(winsim::PressKey(VK_VOLUME_MUTE));  // released at thread exit
-  EXPECT_TRUE(winsim::WaitIdle(id));                // ended
-  EXPECT_TRUE(winsim::WaitIdle(424242));            // never existed
+  EXPECT_TRUE(winsim::WaitIdle(id));               // ended
+  EXPECT_TRUE(winsim::WaitIdle(424242));           // never existed
 }
 
 TEST_F(WinsimThreads, WaitIdleIsFalseWhileTheThreadIsNotInGetMessage) {

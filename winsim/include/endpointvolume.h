@@ -6,10 +6,10 @@
 struct IAudioEndpointVolumeCallback;
 
 struct IAudioEndpointVolume : IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE RegisterControlChangeNotify(
-      IAudioEndpointVolumeCallback* notify) = 0;
-  virtual HRESULT STDMETHODCALLTYPE UnregisterControlChangeNotify(
-      IAudioEndpointVolumeCallback* notify) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  RegisterControlChangeNotify(IAudioEndpointVolumeCallback* notify) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  UnregisterControlChangeNotify(IAudioEndpointVolumeCallback* notify) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetChannelCount(UINT* count) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetMasterVolumeLevel(float levelDB, LPCGUID context) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetMasterVolumeLevelScalar(float level, LPCGUID context) = 0;

@@ -51,8 +51,8 @@ struct IMMDeviceEnumerator : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow flow, ERole role,
                                                             IMMDevice** endpoint) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetDevice(LPCWSTR id, IMMDevice** device) = 0;
-  virtual HRESULT STDMETHODCALLTYPE RegisterEndpointNotificationCallback(
-      IMMNotificationClient* client) = 0;
-  virtual HRESULT STDMETHODCALLTYPE UnregisterEndpointNotificationCallback(
-      IMMNotificationClient* client) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  RegisterEndpointNotificationCallback(IMMNotificationClient* client) = 0;
+  virtual HRESULT STDMETHODCALLTYPE
+  UnregisterEndpointNotificationCallback(IMMNotificationClient* client) = 0;
 };

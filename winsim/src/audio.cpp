@@ -114,8 +114,7 @@ class EndpointVolume : public Object<IAudioEndpointVolume, Iface::EndpointVolume
   HRESULT STDMETHODCALLTYPE RegisterControlChangeNotify(IAudioEndpointVolumeCallback*) override {
     return NotImplemented("RegisterControlChangeNotify");
   }
-  HRESULT STDMETHODCALLTYPE UnregisterControlChangeNotify(
-      IAudioEndpointVolumeCallback*) override {
+  HRESULT STDMETHODCALLTYPE UnregisterControlChangeNotify(IAudioEndpointVolumeCallback*) override {
     return NotImplemented("UnregisterControlChangeNotify");
   }
   HRESULT STDMETHODCALLTYPE GetChannelCount(UINT*) override {
@@ -338,14 +337,13 @@ class DeviceEnumerator : public Object<IMMDeviceEnumerator, Iface::DeviceEnumera
     return call.Result(S_OK);
   }
 
-  HRESULT STDMETHODCALLTYPE RegisterEndpointNotificationCallback(
-      IMMNotificationClient*) override {
+  HRESULT STDMETHODCALLTYPE RegisterEndpointNotificationCallback(IMMNotificationClient*) override {
     Call call(Op("RegisterEndpointNotificationCallback"), Call::kMethod);
     return call.Result(E_NOTIMPL);
   }
 
-  HRESULT STDMETHODCALLTYPE UnregisterEndpointNotificationCallback(
-      IMMNotificationClient*) override {
+  HRESULT STDMETHODCALLTYPE
+  UnregisterEndpointNotificationCallback(IMMNotificationClient*) override {
     Call call(Op("UnregisterEndpointNotificationCallback"), Call::kMethod);
     return call.Result(E_NOTIMPL);
   }

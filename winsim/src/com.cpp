@@ -33,8 +33,8 @@ std::atomic<int64_t> g_allocations{0};
 
 HRESULT InitCom(ThreadState& me, LPVOID reserved, DWORD coInit) {
   if (reserved) return E_INVALIDARG;
-  Apartment model = (coInit & COINIT_APARTMENTTHREADED) ? Apartment::SingleThreaded
-                                                          : Apartment::MultiThreaded;
+  Apartment model =
+      (coInit & COINIT_APARTMENTTHREADED) ? Apartment::SingleThreaded : Apartment::MultiThreaded;
   State& s = GetState();
   std::lock_guard<std::mutex> lock(s.mu);
   if (me.comDepth == 0) {
@@ -202,11 +202,8 @@ HRESULT PropVariantClear(PROPVARIANT* value) {
   HRESULT hr = S_OK;
   switch (value->vt) {
     case VT_EMPTY:
-    case VT_UI4:
-      break;
-    case VT_LPWSTR:
-      CoTaskMemFree(value->pwszVal);
-      break;
+    case VT_UI4: break;
+    case VT_LPWSTR: CoTaskMemFree(value->pwszVal); break;
     default:
       // No type this platform hands out; the value is left alone.
       return call.Result(kBadVarType);

@@ -19,7 +19,8 @@
 namespace winsim::detail {
 
 // Result and error codes that the public headers leave out.
-constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490u);  // HRESULT_FROM_WIN32(ERROR_NOT_FOUND)
+constexpr HRESULT kNotFound =
+    static_cast<HRESULT>(0x80070490u);  // HRESULT_FROM_WIN32(ERROR_NOT_FOUND)
 constexpr HRESULT kAccessDenied = static_cast<HRESULT>(0x80070005u);
 constexpr HRESULT kDeviceInvalidated = static_cast<HRESULT>(0x88890004u);
 constexpr HRESULT kNoAggregation = static_cast<HRESULT>(0x80040110u);
@@ -230,9 +231,7 @@ class Object : public I {
   }
 
  protected:
-  static std::string Op(const char* method) {
-    return std::string(IfaceName(K)) + "::" + method;
-  }
+  static std::string Op(const char* method) { return std::string(IfaceName(K)) + "::" + method; }
 
  private:
   LiveObject live_{K};

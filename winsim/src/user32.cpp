@@ -93,7 +93,8 @@ BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT vk) {
     } else if (HotKeyHolderLocked(s, vk, modifiers) != 0) {
       me.lastError = ERROR_HOTKEY_ALREADY_REGISTERED;
     } else if (me.alive) {
-      s.hotkeys.push_back({me.id, id, modifiers & ~static_cast<UINT>(MOD_NOREPEAT), vk, (modifiers & MOD_NOREPEAT) == 0});
+      s.hotkeys.push_back({me.id, id, modifiers & ~static_cast<UINT>(MOD_NOREPEAT), vk,
+                           (modifiers & MOD_NOREPEAT) == 0});
       result = TRUE;
     }
   }

@@ -7,7 +7,8 @@ const assert = require('node:assert/strict');
 const { loadModule } = require('../helpers');
 
 const addon = loadModule();
-const ENDPOINT_ID = /^\{0\.0\.0\.00000000\}\.\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}$/i;
+const ENDPOINT_ID =
+  /^\{0\.0\.0\.00000000\}\.\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}$/i;
 
 test('getVolume reads Wine\'s fixed level of 1.0', () => {
   assert.equal(addon.getVolume(), 100);
@@ -29,7 +30,7 @@ test('getDevices lists the sinks by name and endpoint id, the default one marked
   assert.deepEqual(addon.getDevices(), devices);
 });
 
-test('setDefaultDevice: false without the policy-config class, a TypeError without a string', () => {
+test('setDefaultDevice: false without the policy-config class, a TypeError without an id', () => {
   // Wine registers no policy-config class (REGDB_E_CLASSNOTREG).
   for (const id of [...addon.getDevices().map((d) => d.id), '', 'no such device']) {
     assert.equal(addon.setDefaultDevice(id), false, JSON.stringify(id));
