@@ -7,7 +7,7 @@ const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 
 const root = path.join(__dirname, '..');
-const jobs = process.env.CMAKE_BUILD_PARALLEL_LEVEL || String(os.availableParallelism());
+const jobs = process.env.CMAKE_BUILD_PARALLEL_LEVEL || String(os.cpus().length || 1);
 
 function fail(message) {
   console.error(`quillfen: ${message}`);
