@@ -1,4 +1,4 @@
-// Stand-in for the Windows base headers on systems other than Windows: the types, constants
+// Stand-in for the Windows base headers on Linux: the types, constants
 // and functions of Win32 and COM that quillfen uses, and nothing more. The implementation is
 // the in-process simulation in libwinsim.
 #pragma once
